@@ -650,6 +650,8 @@ public:
         const double alpha = 1.695f / pixels;
         const double ema = std::exp(-alpha);
         const double ema2 = std::exp(-2 * alpha);
+        m_alpha = alpha;
+        m_ema = ema;
         m_b1 = -2 * ema;
         m_b2 = ema2;
         const double k = (1 - ema) * (1 - ema) / (1 + 2 * alpha * ema - ema2);
@@ -663,6 +665,18 @@ public:
 
     // Whether every line stays as it is (a sigma below 0.1 pixel).
     bool still() const { return m_still; }
+
+    // The natural logarithm of the weights of the samples more than d away on one side, added up. Each
+    // half of the smoothing weighs the sample j away (the forward half from j = 0 on, the backward half
+    // from j = 1 on) with a0 e^(-αj) (1 + αj), the response of its double pole at e^(-α); summed from
+    // d + 1 on, that is a0 e^(-α(d + 1)) ((1 + α(d + 1)) / (1 - e^(-α)) + α e^(-α) / (1 - e^(-α))²).
+    // A logarithm, since the tails that matter lie below the smallest double.
+    double logTailBeyond(double d) const
+    {
+        const double rest = 1.0 - m_ema;
+        return std::log(m_a0) - m_alpha * (d + 1.0) +
+               std::log((1.0 + m_alpha * (d + 1.0)) / rest + m_alpha * m_ema / (rest * rest));
+    }
 
     // Smooths Lanes lines of count samples in place; before and after, when given, take in the range of
     // the samples before and after.
@@ -762,6 +776,8 @@ private:
     }
 
     bool m_still = true;
+    double m_alpha = 0;
+    double m_ema = 0;
     double m_a0 = 0;
     double m_a1 = 0;
     double m_a2 = 0;
@@ -1045,28 +1061,34 @@ bool smoothAlongColumns(EffectFrame& frame, FramePlanes& planes, float sigma, Ra
 
 } // namespace
 
-int EffectFrame::smoothingReach(float sigma)
+int EffectFrame::smoothingReach(float sigma, int64_t most)
 {
     const RecursiveSmoothing smoothing(sigma, 0);
-    if (smoothing.still())
+    if (smoothing.still() || most <= 0)
         return 0;
-    // The response to one sample in the middle of a line so long that nothing of it reaches the ends.
-    const int half = static_cast<int>(std::ceil(double(sigma) * 12.0)) + 16;
-    std::vector<float> line(std::size_t(2 * half + 1), 0.0f);
-    line[std::size_t(half)] = 1.0f;
-    smoothing.lines<1>(line.data(), 2 * half + 1, 1, smoothingScratch(), nullptr, nullptr);
-    // The weights a part's edge stands in for along the rows, and again along the columns, times the
-    // range of the samples, stay below half of what changes a sample of 16 bits.
-    constexpr double Unchanged = 1e-7;
-    double beyond = 0.0;
-    for (int d = half; d > 0; --d) {
-        const double weights =
-            std::fabs(double(line[std::size_t(half + d)])) + std::fabs(double(line[std::size_t(half - d)]));
-        if (beyond + weights > Unchanged)
-            return d;
-        beyond += weights;
+    // Beyond its margin's edge a part's run repeats the edge where the whole frame has its own samples, at
+    // most the full scale of a sample (MImage) away: both halves of the smoothing carry that difference into
+    // the part, weighed by their tails beyond the margin. A difference tips a float only where the whole
+    // frame's value lies within it of halfway between two floats, and the floats lie closest beside black,
+    // 2^-149 apart (a bright line's tail there). Below 2^-202, the rounding of a double at those floats,
+    // the chance of that is 2^-53 at most, no more than the doubles' own rounding gives, and black stays
+    // black; at 2^-150 (half the step of those floats) it would be as much as a half. Long black stretches
+    // aside: there the whole frame's smoothing can settle on the negative double nearest zero, which
+    // makes a negative zero where the part has zero.
+    constexpr double FullScale = 255.0;
+    const double limit = -202.0 * std::log(2.0) - std::log(2.0 * FullScale);
+    // The tail shrinks with every sample: the reach is the first length whose tail is below the limit,
+    // or the most asked for where none up to it is.
+    int64_t low = 0;
+    int64_t high = std::min<int64_t>(most, std::numeric_limits<int>::max());
+    while (low < high) {
+        const int64_t middle = low + (high - low) / 2;
+        if (smoothing.logTailBeyond(double(middle)) < limit)
+            high = middle;
+        else
+            low = middle + 1;
     }
-    return 0;
+    return static_cast<int>(low);
 }
 
 bool EffectFrame::blur(FramePlanes& planes, float sigma, Range* before, Range* after)

@@ -65,6 +65,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -263,11 +264,12 @@ public:
     // columns, the edges repeated; sigma in pixels, or minus a percentage of the frame's larger side; below
     // 0.1 nothing happens. before and after, when given, get the range of the planes before and after.
     bool blur(FramePlanes& planes, float sigma, Range* before = nullptr, Range* after = nullptr);
-    // How far the smoothing of a sigma in pixels reaches: its weights beyond this many pixels on either side
-    // add up to less than what changes a sample of 16 bits, taken along the rows and the columns both, so
-    // that a part smoothed with this margin about it is the whole picture smoothed, there. 0 where nothing
-    // happens.
-    static int smoothingReach(float sigma);
+    // How far the smoothing of a sigma in pixels reaches, or most where it reaches further (a frame's larger
+    // side: a margin that long takes the whole frame in): a part smoothed alone with this margin about it
+    // is the whole frame smoothed, there, to the last bit (a zero's sign aside), its smallest floats beside
+    // black included. Along each axis on its own, since the smoothing along the rows reads a sample's row
+    // alone and that along the columns its column alone. 0 where nothing happens.
+    static int smoothingReach(float sigma, int64_t most);
     // The same smoothing of the picture (blur(picture(), ...)), whose pass along the rows takes each band's
     // rows from the source and into the layout just before it smooths them, instead of a pass of their own.
     bool blurPicture(float sigma, Range* before = nullptr, Range* after = nullptr);

@@ -4,6 +4,8 @@
 #include "ImageEffect/PixelRoutines.h"
 #include "ImageEffect/PointStages.h"
 
+#include <algorithm>
+
 namespace NImage {
 
 ZAVREK_DEFINE_EFFECT(OImageBlur, "MImageFilter", OImageBlur_PARAMETERS,
@@ -14,7 +16,8 @@ int OImageBlur::regionMargin(const TaskShared& task, const NCore::PixelRect& fra
     const Params p = readParameters(task);
     if (aboutZero(p.Amount))
         return 0;
-    return EffectFrame::smoothingReach(static_cast<float>(scaleToFrameWidth(*this, task, frame, p.Amount)));
+    return EffectFrame::smoothingReach(static_cast<float>(scaleToFrameWidth(*this, task, frame, p.Amount)),
+                                       std::max(frame.width, frame.height));
 }
 
 bool OImageBlur::readsWholeFigures(const TaskShared& task)

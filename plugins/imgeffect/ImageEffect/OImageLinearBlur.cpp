@@ -2,6 +2,8 @@
 
 #include "ImageEffect/EffectFrame.h"
 
+#include <algorithm>
+
 namespace NImage {
 
 ZAVREK_DEFINE_EFFECT(OImageLinearBlur, "MImageFilter", OImageLinearBlur_PARAMETERS,
@@ -12,7 +14,8 @@ int OImageLinearBlur::regionMargin(const TaskShared& task, const NCore::PixelRec
     const Params p = readParameters(task);
     if (aboutZero(p.Amount))
         return 0;
-    return EffectFrame::smoothingReach(static_cast<float>(scaleToFrameWidth(*this, task, frame, p.Amount)));
+    return EffectFrame::smoothingReach(static_cast<float>(scaleToFrameWidth(*this, task, frame, p.Amount)),
+                                       std::max(frame.width, frame.height));
 }
 
 bool OImageLinearBlur::doExecute(const TaskShared& task)

@@ -27,10 +27,11 @@ float amountOf(const OImageUnsharpMask::Params& p)
 
 } // namespace
 
-int OImageUnsharpMask::regionMargin(const TaskShared& task, const NCore::PixelRect&)
+int OImageUnsharpMask::regionMargin(const TaskShared& task, const NCore::PixelRect& frame)
 {
     const Params p = readParameters(task);
-    return amountOf(p) > 0.0f ? EffectFrame::smoothingReach(sigmaOf(p)) : 0;
+    return amountOf(p) > 0.0f ? EffectFrame::smoothingReach(sigmaOf(p), std::max(frame.width, frame.height))
+                              : 0;
 }
 
 bool OImageUnsharpMask::readsWholeFigures(const TaskShared& task)

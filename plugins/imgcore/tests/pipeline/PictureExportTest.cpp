@@ -53,6 +53,16 @@ unsigned sample16(float value)
     return static_cast<unsigned>(std::lround(double(value) * 257.0));
 }
 
+// The sample a writer makes of a float at the depth's index (0 for 8 bits, 1 for 16): clamped to 0 … 255,
+// a not-a-number to 0, scaled to 16 bits, rounded half up.
+unsigned writtenSample(float value, int depth)
+{
+    float clamped = value > 0.0f ? value : 0.0f;
+    clamped = clamped < 255.0f ? clamped : 255.0f;
+    const float scaled = depth == 1 ? clamped * 257.0f : clamped;
+    return static_cast<unsigned>(static_cast<int>(scaled + 0.5f));
+}
+
 class PictureExport : public ::testing::Test
 {
 protected:
@@ -308,10 +318,12 @@ TEST_F(PictureExport, ACroppedAndShrunkPhotographTakesLessThanItsFrameAndPicture
     }
 }
 
-// A cropped, shrunk and sharpened photograph is exported a band of rows at a time: the file holds what the
-// frame composed whole and shrunk gives, Unsharp Mask kept within the range of the whole frame's picture
-// (each band's own range is narrower: the picture darkens from the bottom up), and the export never holds
-// the frame whole in floats beside the picture.
+// A cropped, shrunk and sharpened photograph is exported a band of rows at a time: the file holds, sample
+// for sample, the writer's rounding of the floats that the frame composed whole and shrunk gives, at 16
+// bits and at 8 (a band's float one step off would round to the other level wherever it lies near halfway
+// between two), Unsharp Mask kept within the range of the whole frame's picture (each band's own range is
+// narrower: the picture darkens from the bottom up), and the export never holds the frame whole in floats
+// beside the picture.
 TEST_F(PictureExport, ASharpenedPhotographIsExportedInBandsAsTheWholeFrameComposes)
 {
     if (!PipelinePlugins::drawsWithPaintLayers())
@@ -329,10 +341,12 @@ TEST_F(PictureExport, ASharpenedPhotographIsExportedInBandsAsTheWholeFrameCompos
         const unsigned keptWidth = c.width - 2 * margin;
         const unsigned keptHeight = c.height - 2 * margin;
         const unsigned height = c.height;
-        // Stripes that sharpen beyond their values, brighter row by row.
+        // Stripes that sharpen beyond their values, brighter row by row, and a grain that changes from row
+        // to row: what lies beyond a band's margin differs from the margin's edge.
         const auto sample = [height](unsigned x, unsigned y, unsigned channel) {
             return channel == 3 ? 120u + x % 100u
-                                : y * 180u / height + ((x / 7u + y / 5u) % 2u) * 60u + channel * 5u;
+                                : y * 180u / height + ((x / 7u + y / 5u) % 2u) * 60u + channel * 5u +
+                                      (x * 31u + y * 17u) % 7u;
         };
         const std::string picture = picturePath(std::string(c.name) + ".tif");
         ASSERT_TRUE(ZavrekTest::writeTiff(picture, c.width, c.height, c.channels, sample));
@@ -351,7 +365,8 @@ TEST_F(PictureExport, ASharpenedPhotographIsExportedInBandsAsTheWholeFrameCompos
         const auto sharpen = NProcess::MOperation::Cast(
             NReflection::MObjectFactory::Singleton()->createObject("OImageUnsharpMask"));
         ASSERT_TRUE(sharpen);
-        PipelineExport::fieldOf<NProcess::MDoubleParameter>(sharpen, "Radius")->setValue(0.05);
+        // A sigma of two pixels, whose reach leaves the 16-bit export its bands.
+        PipelineExport::fieldOf<NProcess::MDoubleParameter>(sharpen, "Radius")->setValue(0.02);
         PipelineExport::fieldOf<NProcess::MDoubleParameter>(sharpen, "Sharpness")->setValue(0.2);
         ASSERT_TRUE(project.document->addOperation(sharpen));
 
@@ -382,15 +397,17 @@ TEST_F(PictureExport, ASharpenedPhotographIsExportedInBandsAsTheWholeFrameCompos
         ASSERT_EQ(image->getWidth(), shrunkWidth);
         ASSERT_EQ(image->getHeight(), shrunkHeight);
         ASSERT_EQ(image->getSpectrum(), 4u);
-        // A 16-bit file holds the floats to within half its step; an 8-bit one to within half of its own.
-        const float tolerance = c.depth == 1 ? 0.01f : 0.51f;
         const auto& pixels = pixelsOf(image);
         int wrong = 0;
-        cimg_forXYC(expected, x, y,
-                    ch) if (std::abs(pixels(x, y, 0, ch) - expected(x, y, 0, ch)) > tolerance && ++wrong <= 5)
-                ADD_FAILURE()
-            << "(" << x << ", " << y << ") channel " << ch << ": " << pixels(x, y, 0, ch) << " for "
-            << expected(x, y, 0, ch);
+        cimg_forXYC(expected, x, y, ch)
+        {
+            const unsigned read = c.depth == 1 ? sample16(pixels(x, y, 0, ch))
+                                               : static_cast<unsigned>(std::lround(pixels(x, y, 0, ch)));
+            const unsigned written = writtenSample(expected(x, y, 0, ch), c.depth);
+            if (read != written && ++wrong <= 5)
+                ADD_FAILURE() << "(" << x << ", " << y << ") channel " << ch << ": " << read << " for "
+                              << written << " (" << expected(x, y, 0, ch) << ")";
+        }
         EXPECT_EQ(wrong, 0);
         // The picture decoded for the export is held in its samples through the bands; composed whole,
         // the frame and its sharpening's scratch would stand beside the file's samples.

@@ -278,12 +278,13 @@ TEST_F(RegionComposition, PicturesKeptOfAPartServeALaterRunOfAPartTheyHold)
 // the frame within the reach of its operations alone, never the whole frame.
 TEST_F(RegionComposition, APartTakesTheWholeFramesFiguresAndReadsOnlyWhatItReaches)
 {
+    // A blur of about a pixel, whose reach leaves the parts less than the whole frame.
     stack({"OImageBrightness", "OImageBlur", "OImageVignette", "OImageRectBorder", "OImageEllipseMask"},
           [](const char* type, const NProcess::MOperation::Shared& operation) {
               if (std::strcmp(type, "OImageBrightness") == 0)
                   (void)setReal(operation, "Brightness", 25.0);
               else if (std::strcmp(type, "OImageBlur") == 0)
-                  (void)setReal(operation, "Amount", 0.5);
+                  (void)setReal(operation, "Amount", 0.15);
           });
     const auto snapshot = frame->createSnapshot();
     const auto records = NModel::MFrameStageRecords::Create(snapshot, 0);

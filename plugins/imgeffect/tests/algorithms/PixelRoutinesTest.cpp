@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -321,6 +322,92 @@ TEST(PixelRoutines, TheFramesBlurIsTheToolkitsRecursiveSmoothing)
             EXPECT_TRUE(sameSamples(columns.data(), alongColumns.data(), alongColumns.size()));
         }
     }
+}
+
+// A part of a frame blurred alone from the margin smoothingReach gives it (beyond the margin's edge the
+// edge repeated, as a part's run has it) is the whole frame's blur there to the bit, cut in rows (an
+// export's band), in columns and on every side (a part the canvas renders), for the pictures that try the
+// margin hardest: full scale beyond the margin and black within it (the part's samples the smallest floats,
+// made of nothing but the whole frame's tail), the reverse, a bright line inside the margin over black
+// (samples that are the smallest floats but not zero, beside that tail) and noise of 16-bit levels. A reach
+// longer than the frame's side is that side: the part is the whole frame.
+TEST(PixelRoutines, APartBlurredFromItsMarginIsTheWholeFramesBlurThere)
+{
+    enum class Cut { Rows, Columns, Sides };
+    struct Case
+    {
+        float sigma;
+        Cut cut;
+    };
+    const Case cases[] = {
+        {0.5f, Cut::Rows},  {1.0f, Cut::Rows},   {2.0f, Cut::Rows},    {5.0f, Cut::Rows},
+        {20.0f, Cut::Rows}, {100.0f, Cut::Rows}, {1.0f, Cut::Columns}, {5.0f, Cut::Columns},
+        {0.5f, Cut::Sides}, {2.0f, Cut::Sides},
+    };
+    enum class Scene { BlackWithin, BrightWithin, LineOverBlack, Noise };
+    const auto blurred = [](ToolkitImage image, float sigma) {
+        EXPECT_TRUE(NImage::EffectFrame::run(
+            image, nullptr, NImage::FrameLayout::everyChannel(),
+            [&](NImage::EffectFrame& frame) { return frame.blur(frame.picture(), sigma); }));
+        return image;
+    };
+    for (const Case& c : cases) {
+        const int reach = EffectFrame::smoothingReach(c.sigma, std::numeric_limits<int>::max());
+        // Along a cut side: the frame beyond the margin, the margin, the part's own samples, the margin
+        // and the frame beyond it again. Across: whole groups of lanes, a narrower group and a single line.
+        const int beyond = static_cast<int>(std::ceil(12.0f * c.sigma)) + 8;
+        const int own = 7;
+        const int along = 2 * (beyond + reach) + own;
+        const int across = 21;
+        const bool rows = c.cut != Cut::Columns;
+        const bool columns = c.cut != Cut::Rows;
+        const int width = columns ? along : across;
+        const int height = rows ? along : across;
+        const int first = beyond + reach;
+        // Far enough from the part that its tail there is the smallest floats.
+        const int line = std::min(reach, static_cast<int>(std::ceil(60.0f * c.sigma)));
+        const auto within = [&](int t) { return t >= beyond && t < along - beyond; };
+        const auto onLine = [&](int t) { return t == first - line || t == first + own - 1 + line; };
+        for (const Scene scene :
+             {Scene::BlackWithin, Scene::BrightWithin, Scene::LineOverBlack, Scene::Noise}) {
+            SCOPED_TRACE("sigma " + std::to_string(c.sigma) + ", cut " + std::to_string(int(c.cut)) +
+                         ", scene " + std::to_string(int(scene)) + ", reach " + std::to_string(reach));
+            const ToolkitImage source = picture(width, height, 1, [&](int x, int y, int) {
+                const bool inside = (!columns || within(x)) && (!rows || within(y));
+                switch (scene) {
+                case Scene::BlackWithin:
+                    return inside ? 0.0f : 255.0f;
+                case Scene::BrightWithin:
+                    return inside ? 255.0f : 0.0f;
+                case Scene::LineOverBlack:
+                    return !inside || (columns && onLine(x)) || (rows && onLine(y)) ? 255.0f : 0.0f;
+                case Scene::Noise:
+                    break;
+                }
+                return float((unsigned(x) * 2654435761u ^ unsigned(y) * 40503u) % 65536u) / 257.0f;
+            });
+            const int x0 = columns ? beyond : 0;
+            const int y0 = rows ? beyond : 0;
+            const int x1 = columns ? along - beyond : across;
+            const int y1 = rows ? along - beyond : across;
+            const ToolkitImage whole = blurred(source, c.sigma);
+            const ToolkitImage part = blurred(source.get_crop(x0, y0, x1 - 1, y1 - 1), c.sigma);
+            const int partX = columns ? first : 0;
+            const int partY = rows ? first : 0;
+            const int partWidth = columns ? own : across;
+            const int partHeight = rows ? own : across;
+            int wrong = 0;
+            for (int y = partY; y < partY + partHeight; ++y)
+                for (int x = partX; x < partX + partWidth; ++x)
+                    if (!sameSamples(&part(x - x0, y - y0), &whole(x, y), 1) && ++wrong <= 3)
+                        ADD_FAILURE() << "(" << x << ", " << y << "): " << part(x - x0, y - y0) << " for "
+                                      << whole(x, y);
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    EXPECT_EQ(EffectFrame::smoothingReach(1e9f, 5000), 5000);
+    EXPECT_EQ(EffectFrame::smoothingReach(std::numeric_limits<float>::infinity(), 5000), 5000);
+    EXPECT_EQ(EffectFrame::smoothingReach(0.05f, 5000), 0);
 }
 
 TEST(PixelRoutines, UnsharpMaskStaysWithinTheFramesRange)
