@@ -278,10 +278,19 @@ MObject::Shared OComposeDocumentFrame::compose(const FrameShared& frame, bool,
         data = fresh();
     sequenceTask->setInputObject(data);
     sequenceTask->setOutputObject(data);
-    // After each operation the picture is cut to what the next one needs, where that is less; after the
-    // last, to the part, unless the caller takes the margin too.
+    // After each operation the picture is cut to what the next one needs, where that is less; but for a
+    // caller that takes the margin, not where every operation left reads the run's own part alone: their
+    // work on the margin costs less than a copy of the part.
+    const auto onlyPartLeft = [&](uint64_t position) {
+        if (!context->takesMargin())
+            return false;
+        for (size_t next = position + 1; next < plan->size(); ++next)
+            if (!((*plan)[next] == plan->back()))
+                return false;
+        return true;
+    };
     const NModel::MFrameStageCache::Trim trim = [&](uint64_t position) {
-        if (plan && position + 1 < plan->size() && !(position + 2 == plan->size() && context->takesMargin()))
+        if (plan && position + 1 < plan->size() && !onlyPartLeft(position))
             trimTo(*document, sequenceTask, (*plan)[position + 1]);
     };
     const auto starting = plan ? keepingPlan(*context, *plan) : nullptr;

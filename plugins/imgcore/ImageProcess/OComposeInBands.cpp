@@ -20,6 +20,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,22 +37,32 @@ ZAVREK_DEFINE_CLASS(OComposeInBands, "OImageResize", ZAVREK_NO_FIELDS)
 
 struct OComposeInBands::Plan
 {
+    // Whether the frame goes by bands; the rest is set only where it does.
+    bool byBands = false;
     NModel::MDocumentFrame::Shared frame;
     // The operations whose figures are the range of their picture, in their order: gathered from the
     // bands before the bands are made.
     std::vector<const NProcess::MOperation*> ranged;
     int width = 0;
     int height = 0;
-    int outputWidth = 0;
-    int outputHeight = 0;
+    // What the resize makes of the frame: its shrink and the part of it the file keeps.
+    OImageResize::Shrink shrink;
+    // The file's rows a band makes, and the rows of margin the operations read about a band's own.
+    int bandRows = 0;
+    int margin = 0;
 };
 
 namespace {
 
-// The pictures a band makes that are kept for the next, and the rows of margin beyond its own that the
-// largest of them may hold.
+// The pictures a band makes that are kept for the next.
 constexpr unsigned BandSpares = 6;
-constexpr unsigned BandSpareRows = 512;
+// A band's rows are this many times the margin its operations read about them where the frame is large
+// enough, so that the margins cost at most a third of the work; and about a million pixels of the file at
+// the least, so that every worker has its share of each step.
+constexpr int MarginShare = 3;
+constexpr int BandPixels = 1 << 20;
+
+std::atomic<uint64_t> s_plans{0};
 
 std::atomic<bool> s_bandsAllowed{true};
 std::atomic<uint64_t> s_framesInBands{0};
@@ -83,11 +94,12 @@ MOperationTask::Shared frameTask(const NModel::MDocumentFrame::Shared& frame,
 // that stays within a band's own size, reads no figures over the whole frame but the range of its picture
 // (those that do go into ranged), and draws nothing in the overlay pass: then a band composed alone, given
 // those ranges, is that band of the whole frame's composition.
+// The rows of margin the band's operations read beyond its own go into margin.
 bool composesByParts(NProcess::MOperationSequence& sequence, const NModel::MDocumentFrame::Shared& frame,
                      const NModel::MCompositionFrame::Shared& composition,
                      const std::shared_ptr<MTypeVector>& types, const NCore::PixelRect& whole, int64_t rows,
                      const std::shared_ptr<NProcess::MTaskController>& controller,
-                     std::vector<const NProcess::MOperation*>& ranged)
+                     std::vector<const NProcess::MOperation*>& ranged, int64_t& margin)
 {
     // The ranges are planned as gathered, which a part's run can do.
     const auto statistics = NProcess::MRunStatistics::Create();
@@ -116,10 +128,14 @@ bool composesByParts(NProcess::MOperationSequence& sequence, const NModel::MDocu
     const NCore::PixelRect made = sequence.regionPlan(overlay, types, band, whole).front();
     (void)sequence.initialize(normal);
     const auto plan = sequence.regionPlan(normal, types, made, whole);
-    const int64_t most = 2 * band.area();
-    return std::all_of(plan.begin(), plan.end(), [&](const NCore::PixelRect& part) {
-        return (part == band || !(part == whole)) && part.area() <= most;
-    });
+    margin = 0;
+    for (const NCore::PixelRect& part : plan) {
+        // A part of other columns, or the whole frame where the band is less, is read of no band alone.
+        if ((part == whole && !(part == band)) || part.x != band.x || part.width != band.width)
+            return false;
+        margin = std::max(margin, part.height - band.height);
+    }
+    return true;
 }
 
 // The first image among a composition's results.
@@ -158,11 +174,6 @@ bool OComposeInBands::acceptsPass(uint64_t pass, const std::shared_ptr<NProcess:
     return pass <= 1;
 }
 
-int OComposeInBands::bandRows(int outputWidth)
-{
-    return std::max(16, (1 << 20) / std::max(1, outputWidth));
-}
-
 void OComposeInBands::setBandsAllowed(bool allowed)
 {
     s_bandsAllowed.store(allowed);
@@ -178,8 +189,15 @@ uint64_t OComposeInBands::framesComposedInBands()
     return s_framesInBands.load();
 }
 
+uint64_t OComposeInBands::plansMade()
+{
+    return s_plans.load();
+}
+
 bool OComposeInBands::plan(const TaskShared& task, Plan& plan)
 {
+    s_plans.fetch_add(1);
+    plan.byBands = false;
     if (!bandsAllowed())
         return false;
     const auto composition = getCompositionFrame(task);
@@ -199,19 +217,73 @@ bool OComposeInBands::plan(const TaskShared& task, Plan& plan)
     plan.height = int(whole.height);
     // The shrink counts its steps in 32 bits.
     const uint64_t most = std::numeric_limits<unsigned>::max();
-    if (!shrinksTo(plan.width, plan.height, task, plan.outputWidth, plan.outputHeight) ||
-        uint64_t(plan.width) * uint64_t(plan.outputWidth) > most ||
-        uint64_t(plan.height) * uint64_t(plan.outputHeight) > most)
+    OImageResize::Shrink& shrink = plan.shrink;
+    if (!shrinksTo(plan.width, plan.height, task, shrink) ||
+        uint64_t(plan.width) * uint64_t(shrink.scaledWidth) > most ||
+        uint64_t(plan.height) * uint64_t(shrink.scaledHeight) > most)
         return false;
-    // A band's source rows: the output's rows of a band and the rows the shrink averages into them.
-    const ImageShrink::Rows rows =
-        ImageShrink::sourceRows(unsigned(plan.height), unsigned(plan.outputHeight), 0,
-                                unsigned(std::min(plan.outputHeight, bandRows(plan.outputWidth))));
+    // The source rows of a band of the file's rows from the top of what the file keeps.
+    const auto sourceRowsOf = [&](int rows) {
+        return ImageShrink::sourceRows(unsigned(plan.height), unsigned(shrink.scaledHeight),
+                                       unsigned(shrink.y),
+                                       unsigned(shrink.y + std::min(shrink.height, rows)));
+    };
+    // The margin the operations read about a band does not depend on its rows: a band of the least rows
+    // tells it, and the band is then made large enough beside it.
+    int rows = std::max(16, BandPixels / std::max(1, shrink.width));
+    ImageShrink::Rows source = sourceRowsOf(rows);
+    int64_t margin = 0;
+    if (!composesByParts(*sequence, plan.frame, composition, m_compose->getOperationTypes(), whole,
+                         int64_t(source.last - source.first), task->getController(), plan.ranged, margin))
+        return false;
+    // Larger bands spend less on their margins, but hold more: a band and its margins stay within a
+    // quarter of the frame where the margins alone do not.
+    const int64_t wanted = std::min<int64_t>(MarginShare * margin, plan.height / 4 - margin);
+    if (int64_t(source.last - source.first) < wanted) {
+        rows = int(std::min<int64_t>(shrink.height, wanted * shrink.scaledHeight / plan.height + 1));
+        source = sourceRowsOf(rows);
+    }
     // A frame of a band or two is composed whole: the bands would only add their margins.
-    if (int(rows.last) * 2 > plan.height)
+    if ((int64_t(source.last - source.first) + margin) * 2 > plan.height)
         return false;
-    return composesByParts(*sequence, plan.frame, composition, m_compose->getOperationTypes(), whole,
-                           int(rows.last), task->getController(), plan.ranged);
+    plan.bandRows = rows;
+    plan.margin = int(margin);
+    plan.byBands = true;
+    return true;
+}
+
+std::shared_ptr<const OComposeInBands::Plan> OComposeInBands::planOf(const TaskShared& task)
+{
+    const uint64_t pass = getOperationContext(task)->getPassValue();
+    {
+        const std::lock_guard<std::mutex> lock(m_plansLock);
+        m_plans.erase(std::remove_if(m_plans.begin(), m_plans.end(),
+                                     [](const PlanOfTask& made) { return made.first.expired(); }),
+                      m_plans.end());
+        const auto found = std::find_if(m_plans.begin(), m_plans.end(),
+                                        [&](const PlanOfTask& made) { return made.first.lock() == task; });
+        // A later pass takes the plan of the frame's first.
+        if (found != m_plans.end()) {
+            auto kept = found->second;
+            if (pass != 0) {
+                m_plans.erase(found);
+                return kept;
+            }
+            m_plans.erase(found);
+        }
+    }
+    auto made = std::make_shared<Plan>();
+    try {
+        if (!plan(task, *made))
+            made = std::make_shared<Plan>();
+    } catch (const std::exception&) {
+        made = std::make_shared<Plan>();
+    }
+    if (pass == 0) {
+        const std::lock_guard<std::mutex> lock(m_plansLock);
+        m_plans.emplace_back(task, made);
+    }
+    return made;
 }
 
 bool OComposeInBands::doExecute(const TaskShared& task)
@@ -219,14 +291,8 @@ bool OComposeInBands::doExecute(const TaskShared& task)
     const auto context = getOperationContext(task);
     if (!context || !m_compose)
         return false;
-    Plan banded;
-    bool byBands = false;
-    try {
-        byBands = plan(task, banded);
-    } catch (const std::exception&) {
-        byBands = false;
-    }
-    if (!byBands) {
+    const auto banded = planOf(task);
+    if (!banded->byBands) {
         // As the export's compose and resize operations run one after the other, the resize in the normal
         // pass.
         if (!m_compose->execute(task))
@@ -237,7 +303,7 @@ bool OComposeInBands::doExecute(const TaskShared& task)
     if (context->getPassValue() != 1)
         return true;
     try {
-        return composeInBands(task, banded);
+        return composeInBands(task, *banded);
     } catch (...) {
         task->addThrownError(std::current_exception());
         return false;
@@ -249,13 +315,14 @@ bool OComposeInBands::runBands(const TaskShared& task, const Plan& plan,
                                std::set<std::string>& told, const BandTaker& take)
 {
     const auto composition = getCompositionFrame(task);
-    const int rows = bandRows(plan.outputWidth);
-    for (int first = 0; first < plan.outputHeight; first += rows) {
+    const OImageResize::Shrink& shrink = plan.shrink;
+    for (int first = 0; first < shrink.height; first += plan.bandRows) {
         if (toldToStop(*task))
             return false;
-        const int last = std::min(plan.outputHeight, first + rows);
-        const ImageShrink::Rows source = ImageShrink::sourceRows(
-            unsigned(plan.height), unsigned(plan.outputHeight), unsigned(first), unsigned(last));
+        const int last = std::min(shrink.height, first + plan.bandRows);
+        const ImageShrink::Rows source =
+            ImageShrink::sourceRows(unsigned(plan.height), unsigned(shrink.scaledHeight),
+                                    unsigned(shrink.y + first), unsigned(shrink.y + last));
         auto band = NProcess::OComposeCompositionFrame::createTask(
             composition, m_compose->getInverseOrderValue(), m_compose->getOperationTypes());
         band->setController(task->getController());
@@ -291,11 +358,12 @@ bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
     // The pictures of a band (its part of the frame, the effects' scratch, its rows shrunk) have the sides of
     // the band before it: kept for it, they spare it the system's clearing of fresh pages, which costs more
     // than the work on them.
+    const OImageResize::Shrink& shrink = plan.shrink;
     const ImageShrink::Rows first =
-        ImageShrink::sourceRows(unsigned(plan.height), unsigned(plan.outputHeight), 0,
-                                unsigned(std::min(plan.outputHeight, bandRows(plan.outputWidth))));
+        ImageShrink::sourceRows(unsigned(plan.height), unsigned(shrink.scaledHeight), unsigned(shrink.y),
+                                unsigned(shrink.y + std::min(shrink.height, plan.bandRows)));
     const NMedia::SpareImages::Keeping spares(
-        BandSpares, std::size_t(plan.width) * (first.last + BandSpareRows) * 4 * sizeof(float));
+        BandSpares, std::size_t(plan.width) * (first.last - first.first + plan.margin) * 4 * sizeof(float));
     const auto statistics = NProcess::MRunStatistics::Create();
     std::set<std::string> told;
     // The ranges, each from the bands composed as far as its operation with the ranges before it given:
@@ -316,33 +384,38 @@ bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
         const auto* pixels = static_cast<const ToolkitImage*>(part.getImage());
         if (first == 0) {
             spectrum = unsigned(pixels->spectrum());
-            if (!packed->begin(uint32_t(plan.outputWidth), uint32_t(plan.outputHeight), spectrum,
+            if (!packed->begin(uint32_t(shrink.width), uint32_t(shrink.height), spectrum,
                                "frame" + m_extension, m_depth)) {
                 task->addMessages(packed->messages());
                 return false;
             }
         }
         const int64_t top = part.isFramePart() ? part.getFrameY() : 0;
-        auto rowsMade = std::make_unique<ToolkitImage>();
         // The band's rows whole: a part of other columns is no band of this frame.
         const bool wholeRows =
             (!part.isFramePart() || part.getFrameX() == 0) && pixels->width() == plan.width;
-        const bool keeps = plan.outputWidth == plan.width && plan.outputHeight == plan.height;
+        const bool fits = top >= 0 && wholeRows && unsigned(pixels->spectrum()) == spectrum;
+        const bool keeps = shrink.width == plan.width && shrink.height == plan.height;
         // A frame that keeps its size packs the band's rows where they lie in what the operations made.
-        if (keeps && top >= 0 && wholeRows && unsigned(pixels->spectrum()) == spectrum && first >= top &&
-            last <= top + pixels->height()) {
+        if (keeps && fits && first >= top && last <= top + pixels->height()) {
             if (packed->packRows(part, uint32_t(first - top), uint32_t(last - first), uint32_t(first)))
                 return true;
             task->addMessages(packed->messages());
             return false;
         }
-        if (top < 0 || !wholeRows || unsigned(pixels->spectrum()) != spectrum ||
-            !ImageShrink::shrinkRows(*pixels, unsigned(top), unsigned(plan.height), plan.outputWidth,
-                                     plan.outputHeight, unsigned(first), unsigned(last), *rowsMade)) {
+        auto rowsMade = std::make_unique<ToolkitImage>();
+        if (!fits ||
+            !ImageShrink::shrinkRows(*pixels, unsigned(top), unsigned(plan.height), shrink.scaledWidth,
+                                     shrink.scaledHeight, unsigned(shrink.y + first),
+                                     unsigned(shrink.y + last), *rowsMade)) {
             task->addError("Rows " + std::to_string(first + 1) + " to " + std::to_string(last) +
                            " of the frame could not be resized.");
             return false;
         }
+        // What Fill cuts off at the sides goes here; at the top and bottom the bands began and end within.
+        if (shrink.width != shrink.scaledWidth)
+            rowsMade->crop(shrink.x, 0, 0, 0, shrink.x + shrink.width - 1, rowsMade->height() - 1,
+                           rowsMade->depth() - 1, rowsMade->spectrum() - 1);
         void* made = rowsMade.release();
         const auto shrunk = MImage::Create(made);
         if (!packed->packRows(*shrunk, uint32_t(first))) {
@@ -357,7 +430,7 @@ bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
     if (!made)
         return false;
     s_framesInBands.fetch_add(1);
-    auto result = MImage::CreateEmpty(plan.outputWidth, plan.outputHeight, 1, spectrum);
+    auto result = MImage::CreateEmpty(shrink.width, shrink.height, 1, spectrum);
     result->setPackedSamples(packed);
     auto results = MObjectVector::Create();
     results->setItem(0, result);

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace NImage {
 
@@ -47,9 +50,6 @@ public:
     // Passes 0 and 1, as the composition.
     bool acceptsPass(uint64_t pass, const std::shared_ptr<NProcess::MOperationTask>& task) override;
 
-    // The rows of the frame's output a band holds at most: about two million pixels.
-    static int bandRows(int outputWidth);
-
     // Whether frames that can go by bands do: on unless set off, when every frame is composed whole as the
     // export's compose and resize operations compose it, for the benchmark that times both ways. Set only
     // while no export runs.
@@ -57,6 +57,8 @@ public:
     static bool bandsAllowed();
     // The frames composed by bands since the program started: what tells the two ways apart.
     static uint64_t framesComposedInBands();
+    // The plans made of how to compose a frame since the program started: one a frame.
+    static uint64_t plansMade();
 
 protected:
     bool doExecute(const TaskShared& task) override;
@@ -65,6 +67,9 @@ private:
     struct Plan;
     // Whether the task's frame goes by bands, and how.
     bool plan(const TaskShared& task, Plan& plan);
+    // The plan of the task's frame: made in its first pass and kept for the next, so that every pass of a
+    // frame takes the same way.
+    std::shared_ptr<const Plan> planOf(const TaskShared& task);
     bool composeInBands(const TaskShared& task, const Plan& plan);
     // Composes the bands in order, each handed to take (first and last row of the output it makes, the
     // band's picture); false once one could not be composed or take refused it.
@@ -73,6 +78,9 @@ private:
                   const NProcess::MRunStatistics::Shared& statistics, std::set<std::string>& told,
                   const BandTaker& take);
 
+    using PlanOfTask = std::pair<std::weak_ptr<NProcess::MTask>, std::shared_ptr<const Plan>>;
+    std::mutex m_plansLock;
+    std::vector<PlanOfTask> m_plans;
     std::shared_ptr<NProcess::OComposeCompositionFrame> m_compose;
     std::string m_extension;
     NMedia::ImageBitDepthEnum m_depth = NMedia::Bits8;

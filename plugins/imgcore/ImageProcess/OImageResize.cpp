@@ -140,10 +140,9 @@ OImageResize::Settings OImageResize::settingsIn(const TaskShared& task)
     return settings;
 }
 
-bool OImageResize::shrinksTo(int w, int h, const TaskShared& task, int& width, int& height)
+bool OImageResize::shrinksTo(int w, int h, const TaskShared& task, Shrink& shrink)
 {
-    width = w;
-    height = h;
+    shrink = Shrink{w, h, 0, 0, w, h};
     const Settings settings = settingsIn(task);
     const int a = settings.width;
     const int b = settings.height;
@@ -152,10 +151,23 @@ bool OImageResize::shrinksTo(int w, int h, const TaskShared& task, int& width, i
     // As doExecute and resizeImage take the settings: what leaves the picture as it is keeps its size.
     if ((a == w && b == h) || a <= 0 || b <= 0 || w <= 0 || h <= 0 || m == "None")
         return true;
+    int width = w;
+    int height = h;
     resizedSize(w, h, a, b, scale, m, width, height);
-    if ((m == "Fit Exact" && (width != a || height != b)) || (m == "Fill" && (width > a || height > b)))
+    if ((m == "Fit Exact" && (width != a || height != b)) || width > w || height > h)
         return false;
-    return (width == w && height == h) || (width <= w && height <= h);
+    shrink.scaledWidth = shrink.width = width;
+    shrink.scaledHeight = shrink.height = height;
+    // Fill keeps the middle of what it scaled, as resizeImage cuts it.
+    if (m == "Fill" && width > a) {
+        shrink.x = (width - a) / 2;
+        shrink.width = a;
+    }
+    if (m == "Fill" && height > b) {
+        shrink.y = (height - b) / 2;
+        shrink.height = b;
+    }
+    return true;
 }
 
 bool OImageResize::resizeImage(MImage& image, int a, int b, double s, const std::string& m,

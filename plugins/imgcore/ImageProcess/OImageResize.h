@@ -44,10 +44,21 @@ public:
     // The size the method makes of a picture of w x h pixels for the target a x b and the scale.
     static void resizedSize(int w, int h, int a, int b, double s, const std::string& m, int& width,
                             int& height);
-    // The size this operation's settings make of a picture of w x h pixels in the task: true where that is
-    // the picture as it is or a plain shrink of it (no side larger, nothing padded or cut), false for any
-    // other resize.
-    bool shrinksTo(int w, int h, const TaskShared& task, int& width, int& height);
+    // What this operation's settings make of a picture of w x h pixels in the task, where that is the
+    // picture as it is or a shrink of it (no side larger, nothing padded), cut or not: the picture is
+    // shrunk to scaledWidth x scaledHeight, of which the part of width x height from (x, y) on is kept
+    // (all of it but where Fill cuts the middle out).
+    struct Shrink
+    {
+        int scaledWidth = 0;
+        int scaledHeight = 0;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // False for any other resize (one that enlarges or pads).
+    bool shrinksTo(int w, int h, const TaskShared& task, Shrink& shrink);
 
 protected:
     bool doExecute(const TaskShared& task) override;
