@@ -442,7 +442,7 @@ bool PngCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
             store(y, reader.rowPointers[y]);
     } else if (!whole) {
         reader.strips->finish(reader.rowsRead);
-        image.clearRowsFrom(reader.rowsRead);
+        image.clearRows(reader.rowsRead, image.height());
     }
     tellWarnings(reader.failure, path, log);
     return true;
