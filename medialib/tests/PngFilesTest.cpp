@@ -100,24 +100,6 @@ std::string pngStart(uint32_t width, uint32_t height, char bits = 8, bool interl
     return "\x89PNG\r\n\x1a\n" + bigEndian32(13) + header + bigEndian32(check);
 }
 
-// The rows deflated up to the last of them, with the stream left unfinished, as a writer broken off leaves
-// it.
-std::string deflatedSoFar(const std::string& rows)
-{
-    z_stream stream{};
-    std::string out(compressBound(uLong(rows.size())) + 64, '\0');
-    if (deflateInit(&stream, 9) != Z_OK)
-        return {};
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rows.data()));
-    stream.avail_in = uInt(rows.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_SYNC_FLUSH);
-    out.resize(out.size() - stream.avail_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 } // namespace
 
 // The rows decoded whole before the cut are the picture's, the rest black (and transparent where it has
