@@ -209,14 +209,14 @@ TEST(BmpReader, LinesWithoutPixelsOfTheirOwnCostNoMemory)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScratchFolder folder;
-    const int32_t side = 16384;
+    constexpr int32_t side = 16384;
     const std::string eol("\0\0", 2), eob("\0\1", 2);
     // Three pixels of the second entry on the bottom line; a move two lines up; two of the third entry.
     const std::string data = std::string("\3\1", 2) + eol + std::string("\0\2\0\2", 4) + "\2\2" + eob;
     const std::string path = folder / "ended.bmp";
     ASSERT_TRUE(writeBytes(path, runLengthCoded(1, 8, side, side, data).bytes()));
     ASSERT_LT(readBytes(path).size(), 256u);
-    const auto read = [path, side]() -> std::string {
+    const auto read = [path]() -> std::string {
         auto image = MImage::Create();
         if (!image->load(path, 0))
             return "not read: " + image->messages().errorText();
@@ -224,7 +224,7 @@ TEST(BmpReader, LinesWithoutPixelsOfTheirOwnCostNoMemory)
             return "not read at its size";
         const float* red = image->getPixels();
         const float* green = red + std::size_t(side) * side;
-        const auto at = [side](int x, int y) { return std::size_t(y) * side + x; };
+        const auto at = [](int x, int y) { return std::size_t(y) * side + x; };
         if (red[at(2, side - 1)] != 255.0f || green[at(1, side - 4)] != 255.0f)
             return "the pixels drawn are not there";
         for (const auto& [x, y] : {std::pair<int, int>{3, side - 1}, {0, side - 2}, {2, side - 4}, {0, 0}})
@@ -232,7 +232,8 @@ TEST(BmpReader, LinesWithoutPixelsOfTheirOwnCostNoMemory)
                 return "not black at " + std::to_string(x) + "," + std::to_string(y);
         return {};
     };
-    EXPECT_EXIT(exitWithPeakGrowth(read, 96, folder.path()), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(exitWithPeakGrowth(read, peakAllowanceMiB(uint64_t(side) * side * 3), folder.path()),
+                testing::ExitedWithCode(0), "");
 
     Bmp white = runLengthCoded(1, 8, 2, 4, std::string("\1\1", 2) + eol + std::string("\0\2\0\2", 4) + eob);
     std::swap(white.palette[0], white.palette[4]);

@@ -251,9 +251,9 @@ TEST(TiffReader, AFileOfFewBytesForItsPiecesCostsWhatItHolds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScratchFolder folder;
-    const uint32_t side = 16384;
-    const auto writeFirstRows = [side](const std::string& path, uint16_t compression, const std::string& data,
-                                       bool tiled) {
+    constexpr uint32_t side = 16384;
+    const auto writeFirstRows = [](const std::string& path, uint16_t compression, const std::string& data,
+                                   bool tiled) {
         TIFF* tif = TIFFOpen(path.c_str(), "w");
         if (!tif)
             return false;
