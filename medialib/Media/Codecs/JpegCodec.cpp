@@ -1159,9 +1159,9 @@ JpegMarkers walkMarkers(std::FILE* file, const jpeg_decompress_struct& info)
         inScan = false;
         const int high = bytes.next();
         const int low = bytes.next();
-        const int length = (high << 8) | low;
-        if (low < 0 || length < 2)
+        if (high < 0 || low < 0 || ((high << 8) | low) < 2)
             break;
+        const int length = (high << 8) | low;
         // Start of scan, which libjpeg's header leaves unnamed.
         if (marker != 0xDA) {
             if (!bytes.skip(uint64_t(length) - 2))
