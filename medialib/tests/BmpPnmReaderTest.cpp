@@ -1,5 +1,6 @@
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
+#include "PeakMemory.h"
 #include "ScratchFolder.h"
 #include "TestPictures.h"
 
@@ -198,6 +199,49 @@ TEST(BmpReader, RunsPastTheEndOfALineAreCutThere)
          // Five alternating nibbles on a line of three.
          {"rle4-long-run.bmp", coded(2, 4, 3, std::string("\5\x12", 2) + eob),
           paletteColours({0, 0, 0, 1, 2, 1}), 3}});
+}
+
+// A run-length coded picture of 16384 x 16384 pixels whose data draws a few pixels on its bottom lines and
+// ends the picture costs memory where it draws: the lines it gives no pixel of show the first entry, black,
+// in pages the system makes black. Where the first entry is not black, such lines show it all the same.
+// Measured in a process of its own.
+TEST(BmpReader, LinesWithoutPixelsOfTheirOwnCostNoMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    constexpr int32_t side = 16384;
+    const std::string eol("\0\0", 2), eob("\0\1", 2);
+    // Three pixels of the second entry on the bottom line; a move two lines up; two of the third entry.
+    const std::string data = std::string("\3\1", 2) + eol + std::string("\0\2\0\2", 4) + "\2\2" + eob;
+    const std::string path = folder / "ended.bmp";
+    ASSERT_TRUE(writeBytes(path, runLengthCoded(1, 8, side, side, data).bytes()));
+    ASSERT_LT(readBytes(path).size(), 256u);
+    const auto read = [path]() -> std::string {
+        auto image = MImage::Create();
+        if (!image->load(path, 0))
+            return "not read: " + image->messages().errorText();
+        if (image->getWidth() != unsigned(side) || image->getHeight() != unsigned(side))
+            return "not read at its size";
+        const float* red = image->getPixels();
+        const float* green = red + std::size_t(side) * side;
+        const auto at = [](int x, int y) { return std::size_t(y) * side + x; };
+        if (red[at(2, side - 1)] != 255.0f || green[at(1, side - 4)] != 255.0f)
+            return "the pixels drawn are not there";
+        for (const auto& [x, y] : {std::pair<int, int>{3, side - 1}, {0, side - 2}, {2, side - 4}, {0, 0}})
+            if (red[at(x, y)] != 0.0f || green[at(x, y)] != 0.0f)
+                return "not black at " + std::to_string(x) + "," + std::to_string(y);
+        return {};
+    };
+    EXPECT_EXIT(exitWithPeakGrowth(read, peakAllowanceMiB(uint64_t(side) * side * 3), folder.path()),
+                testing::ExitedWithCode(0), "");
+
+    Bmp white = runLengthCoded(1, 8, 2, 4, std::string("\1\1", 2) + eol + std::string("\0\2\0\2", 4) + eob);
+    std::swap(white.palette[0], white.palette[4]);
+    expectReads(folder, {{"white-first.bmp",
+                          white,
+                          {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                           255, 255, 255, 255, 255, 255, 255, 0,   0,   255, 255, 255},
+                          3}});
 }
 
 // Palettes of 2 bits, the OS/2 headers of 12 and 16 bytes, and bit fields with and without an alpha mask.

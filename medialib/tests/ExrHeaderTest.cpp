@@ -32,6 +32,7 @@
 #include <ImfVecAttribute.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,13 +113,15 @@ private:
     std::string m_bytes;
 };
 
+// Away from the origin, at even coordinates as sampled chroma wants them.
+const Imath::V2i nearTheOrigin(-4, 6);
+
 // A header of every attribute type the library knows, so that each is read at the size the library writes.
-Imf::Header headerOfEveryType(int width, int height, Imf::Compression compression)
+Imf::Header headerOfEveryType(int width, int height, Imf::Compression compression, Imath::V2i origin)
 {
     Imf::Header header(width, height);
     header.compression() = compression;
-    // Away from the origin, at even coordinates as sampled chroma wants them.
-    header.dataWindow() = Imath::Box2i(Imath::V2i(-4, 6), Imath::V2i(width - 5, height + 5));
+    header.dataWindow() = Imath::Box2i(origin, origin + Imath::V2i(width - 1, height - 1));
     header.insert("anInt", Imf::IntAttribute(-7));
     header.insert("aFloat", Imf::FloatAttribute(0.5f));
     header.insert("aDouble", Imf::DoubleAttribute(0.25));
@@ -154,16 +157,23 @@ std::vector<Imf::Rgba> rgbaPixels(int width, int height)
     return pixels;
 }
 
+// Where the library finds pixel (0, 0) of the pixels of a window that starts at the origin given: an address
+// far outside them for a window far from (0, 0), computed as a number, which may wrap, as a pointer may not.
+const Imf::Rgba* frameOrigin(const std::vector<Imf::Rgba>& pixels, Imath::V2i origin, int width)
+{
+    const uintptr_t offset =
+        (uintptr_t(int64_t(origin.x)) + uintptr_t(int64_t(origin.y)) * uintptr_t(width)) * sizeof(Imf::Rgba);
+    return reinterpret_cast<const Imf::Rgba*>(reinterpret_cast<uintptr_t>(pixels.data()) - offset);
+}
+
 bool writeScanLines(const std::string& path, int width, int height, Imf::Compression compression,
-                    Imf::RgbaChannels channels = Imf::WRITE_RGBA)
+                    Imf::RgbaChannels channels = Imf::WRITE_RGBA, Imath::V2i origin = nearTheOrigin)
 {
     try {
-        const Imf::Header header = headerOfEveryType(width, height, compression);
+        const Imf::Header header = headerOfEveryType(width, height, compression, origin);
         const std::vector<Imf::Rgba> pixels = rgbaPixels(width, height);
         Imf::RgbaOutputFile file(path.c_str(), header, channels);
-        const Imath::Box2i window = header.dataWindow();
-        file.setFrameBuffer(pixels.data() - window.min.x - static_cast<std::ptrdiff_t>(window.min.y) * width,
-                            1, width);
+        file.setFrameBuffer(frameOrigin(pixels, origin, width), 1, width);
         file.writePixels(height);
     } catch (const std::exception&) {
         return false;
@@ -173,15 +183,13 @@ bool writeScanLines(const std::string& path, int width, int height, Imf::Compres
 
 // Every level of the map is written, as a tiled file holds it.
 bool writeTiles(const std::string& path, int width, int height, Imf::LevelMode mode,
-                Imf::LevelRoundingMode rounding)
+                Imf::LevelRoundingMode rounding, Imath::V2i origin = nearTheOrigin)
 {
     try {
-        const Imf::Header header = headerOfEveryType(width, height, Imf::ZIP_COMPRESSION);
+        const Imf::Header header = headerOfEveryType(width, height, Imf::ZIP_COMPRESSION, origin);
         const std::vector<Imf::Rgba> pixels = rgbaPixels(width, height);
         Imf::TiledRgbaOutputFile file(path.c_str(), header, Imf::WRITE_RGBA, 16, 8, mode, rounding);
-        const Imath::Box2i window = header.dataWindow();
-        file.setFrameBuffer(pixels.data() - window.min.x - static_cast<std::ptrdiff_t>(window.min.y) * width,
-                            1, width);
+        file.setFrameBuffer(frameOrigin(pixels, origin, width), 1, width);
         for (int lx = 0; lx < file.numXLevels(); ++lx)
             for (int ly = 0; ly < file.numYLevels(); ++ly) {
                 if (!file.isValidLevel(lx, ly))
@@ -232,6 +240,68 @@ TEST(ExrHeader, FilesOfEveryLayoutThatTheLibraryWritesLoad)
         NCore::MessageLog log;
         EXPECT_NE(MImageInfo::Create(folder / name, &log), nullptr) << log.errorText();
     }
+}
+
+// A data window may lie anywhere the format lets it, as far as a billion pixels from the origin on either
+// side: a picture of lines, of tiles or of luminance and chroma reads the same wherever its window lies, and
+// a small file whose far window holds no data is refused for that. Where the library finds the frame buffer's
+// pixel (0, 0) for such a window lies far outside the buffer.
+TEST(ExrHeader, AWindowFarFromTheOriginReadsWhereverItLies)
+{
+    ScratchFolder folder;
+    const int far = 1000000000;
+    const struct
+    {
+        const char* name;
+        int width, height;
+        Imath::V2i origin;
+        // RGBA lines, 0; tiles, 1; luminance and chroma lines, 2.
+        int kind;
+    } cases[] = {{"low-lines", 16000, 2, Imath::V2i(0, far), 0},
+                 {"high-left-lines", 40, 6, Imath::V2i(-far, -far), 0},
+                 {"low-right-tiles", 16000, 2, Imath::V2i(far, far), 1},
+                 {"low-right-chroma", 20000, 2, Imath::V2i(far, far), 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto write = [&](const std::string& path, Imath::V2i origin) {
+            return c.kind == 1 ? writeTiles(path, c.width, c.height, Imf::ONE_LEVEL, Imf::ROUND_DOWN, origin)
+                               : writeScanLines(path, c.width, c.height, Imf::ZIP_COMPRESSION,
+                                                c.kind == 2 ? Imf::WRITE_YCA : Imf::WRITE_RGBA, origin);
+        };
+        const std::string near = folder / (std::string(c.name) + "-near.exr");
+        const std::string path = folder / (std::string(c.name) + ".exr");
+        ASSERT_TRUE(write(near, nearTheOrigin));
+        ASSERT_TRUE(write(path, c.origin));
+        auto expected = MImage::Create();
+        ASSERT_TRUE(expected->load(near, 0)) << expected->messages().errorText();
+        auto image = MImage::Create();
+        ASSERT_TRUE(image->load(path, 0)) << image->messages().errorText();
+        ASSERT_EQ(image->getWidth(), unsigned(c.width));
+        ASSERT_EQ(image->getHeight(), unsigned(c.height));
+        ASSERT_EQ(image->getSpectrum(), 4u);
+        EXPECT_EQ(std::memcmp(image->getPixels(), expected->getPixels(),
+                              std::size_t(c.width) * c.height * 4 * sizeof(float)),
+                  0);
+        NCore::MessageLog log;
+        const auto info = MImageInfo::Create(path, &log);
+        ASSERT_NE(info, nullptr) << log.errorText();
+        EXPECT_EQ(info->getWidthValue(), uint64_t(c.width));
+    }
+
+    const std::string path = folder / "far-without-data.exr";
+    ASSERT_TRUE(writeBytes(path, ExrBytes()
+                                     .attribute("channels", "chlist",
+                                                ExrBytes::channel("B", 2, 1) + ExrBytes::channel("G", 2, 1) +
+                                                    ExrBytes::channel("R", 2, 1) + '\0')
+                                     .attribute("compression", "compression", std::string(1, '\0'))
+                                     .attribute("dataWindow", "box2i", ExrBytes::box(0, far, 15999, far))
+                                     .attribute("displayWindow", "box2i", ExrBytes::box(0, 0, 0, 0))
+                                     .end()
+                                     .bytes()));
+    auto image = MImage::Create();
+    EXPECT_FALSE(image->load(path, 0));
+    EXPECT_EQ(image->messages().firstError().rfind("\"" + path + "\" is a damaged OpenEXR file: ", 0), 0u)
+        << image->messages().firstError();
 }
 
 TEST(ExrHeader, HostileHeadersAreRefusedBeforeTheLibraryMakesItsBuffers)

@@ -753,3 +753,52 @@ TEST(GifDecoder, AFrameWhoseDataBreaksOffCostsNoMemory)
                     testing::ExitedWithCode(0), "");
     }
 }
+
+// A frame of one pixel on a screen of 8000 x 8000 costs memory where it draws, not for the screen's four
+// planes, whose fresh pages are the system's zeros: the rest of the screen is transparent black all the same,
+// also where the buffer is one a picture of the same size let go of just before. Measured in a process of
+// its own.
+TEST(GifDecoder, AFrameOnALargeScreenCostsWhatItDraws)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    constexpr int side = 8000;
+    GifFrame dot = fullFrame(1, 1, 3);
+    dot.left = side / 2;
+    dot.top = side / 3;
+    const std::string path = folder / "dot.gif";
+    ASSERT_TRUE(writeGif(path, side, side, 0, fourColours, {dot}));
+    ASSERT_LT(readBytes(path).size(), 64u);
+    const auto drawn = [path]() -> std::string {
+        auto image = MImage::Create();
+        if (!image->load(path, 0))
+            return "not read: " + image->messages().errorText();
+        if (image->getWidth() != unsigned(side) || image->getHeight() != unsigned(side))
+            return "not read at the screen's size";
+        if (rgba(image, side / 2, side / 3) != std::vector<float>{0, 0, 255, 255})
+            return "the frame is not drawn";
+        for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {side / 2 + 1, side / 3}, {side - 1, side - 1}})
+            if (rgba(image, x, y) != std::vector<float>{0, 0, 0, 0})
+                return "the screen is not transparent black at " + std::to_string(x) + "," +
+                       std::to_string(y);
+        return {};
+    };
+    EXPECT_EXIT(exitWithPeakGrowth(drawn, peakAllowanceMiB(uint64_t(side) * side * 4), folder.path()),
+                testing::ExitedWithCode(0), "");
+
+    // A small screen, whose buffer the allocator hands out again from what it was given back.
+    const std::string small = folder / "small.gif";
+    ASSERT_TRUE(writeGif(small, 64, 48, 0, fourColours, {fullFrame(1, 1, 1)}));
+    for (int round = 0; round < 3; ++round) {
+        {
+            auto spoilt = MImage::Create(64, 48, 1, 4);
+            std::fill(spoilt->getPixels(), spoilt->getPixels() + 64 * 48 * 4, 77.0f);
+        }
+        auto image = MImage::Create();
+        ASSERT_TRUE(image->load(small, 0)) << image->messages().errorText();
+        std::size_t lit = 0;
+        for (std::size_t i = 0; i < std::size_t(64) * 48 * 4; ++i)
+            lit += image->getPixels()[i] != 0.0f;
+        EXPECT_EQ(lit, 2u) << "the red and alpha values of the frame's pixel alone";
+    }
+}

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -466,6 +467,68 @@ TEST(JpegCutShort, AFileWithNoneOfItsPictureLeftCostsNoMemory)
                         testing::ExitedWithCode(0), "")
                 << "each read refuses it with: " << refusal;
         }
+    }
+}
+
+// The information of a progressive file that declares a picture of gigabytes and is cut short costs what its
+// header does: it tells how the file is cut, as a read would, without decoding the coefficients of the
+// declared picture, over which every scan of the data would spread them: the scans of a small picture, cut
+// inside a later scan or between two, and the first scan of a picture one band of rows high cut inside it.
+// Measured in a process of its own.
+TEST(JpegCutShort, TheInformationOfALargeProgressiveFileCutShortCostsAHeader)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    JpegOptions progressive;
+    progressive.progressive = true;
+    progressive.fullChroma = true;
+    ASSERT_TRUE(writeJpeg(folder / "rgb.jpg", 32, 32, JpegColours::Rgb, texture, progressive));
+    ASSERT_TRUE(writeJpeg(folder / "grey.jpg", 32, 32, JpegColours::Grey, texture, progressive));
+    // Flat, so that its first scan's data is small.
+    ASSERT_TRUE(writeJpeg(
+        folder / "band.jpg", 16384, 32, JpegColours::Rgb, [](unsigned, unsigned, unsigned) { return 128u; },
+        progressive));
+    // The largest picture the pixel limit lets through.
+    const std::string rgb = declaring(readBytes(folder / "rgb.jpg"), 16384, 16384);
+    const std::string grey = declaring(readBytes(folder / "grey.jpg"), 12000, 12000);
+    const std::string band = declaring(readBytes(folder / "band.jpg"), 16384, 16384);
+    const auto layers = markersIn(rgb, 0xDA);
+    ASSERT_GE(layers.size(), 5u);
+    // The first scan's data runs from its header to the next marker.
+    const std::size_t firstData = segmentEnd(band, markersIn(band, 0xDA).front());
+    std::size_t firstEnd = firstData;
+    while (uint8_t(band[firstEnd]) != 0xFF || band[firstEnd + 1] == 0)
+        ++firstEnd;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"inside-a-scan.jpg", withoutEnd(rgb), "is cut short: part of its picture lacks detail"},
+        {"between-scans.jpg", rgb.substr(0, layers[3]), "is cut short: its picture lacks detail"},
+        {"grey.jpg", withoutEnd(grey), "is cut short: part of its picture lacks detail"},
+        {"inside-the-first-scan.jpg", band.substr(0, firstData + (firstEnd - firstData) * 6 / 10),
+         "is cut short: its last rows are missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        ASSERT_LT(c.bytes.size(), 8192u);
+        const std::string said = "\"" + path + "\" " + c.said;
+        const auto described = [path, said]() -> std::string {
+            NCore::MessageLog log;
+            const auto info = MImageInfo::Create(path, &log);
+            if (!info)
+                return "no information: " + log.errorText();
+            const auto warnings = log.texts(NCore::MessageLog::Severity::Warning);
+            if (std::find(warnings.begin(), warnings.end(), said) == warnings.end())
+                return "not told: " + said;
+            return {};
+        };
+        EXPECT_EXIT(exitWithPeakGrowth(described, 96, folder.path()), testing::ExitedWithCode(0), "")
+            << "its information tells: " << said;
     }
 }
 

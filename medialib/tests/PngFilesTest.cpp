@@ -91,31 +91,13 @@ uint32_t bigEndian32At(const std::string& bytes, std::size_t at)
            (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
 }
 
-// The signature and header of an 8-bit RGB picture.
-std::string pngStart(uint32_t width, uint32_t height)
+// The signature and header of an RGB picture.
+std::string pngStart(uint32_t width, uint32_t height, char bits = 8, bool interlaced = false)
 {
-    const std::string header =
-        "IHDR" + bigEndian32(width) + bigEndian32(height) + std::string("\x08\x02\0\0\0", 5);
+    const std::string header = "IHDR" + bigEndian32(width) + bigEndian32(height) + bits +
+                               std::string("\x02\0\0", 3) + char(interlaced ? 1 : 0);
     const auto check = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(header.data()), uInt(header.size())));
     return "\x89PNG\r\n\x1a\n" + bigEndian32(13) + header + bigEndian32(check);
-}
-
-// The rows deflated up to the last of them, with the stream left unfinished, as a writer broken off leaves
-// it.
-std::string deflatedSoFar(const std::string& rows)
-{
-    z_stream stream{};
-    std::string out(compressBound(uLong(rows.size())) + 64, '\0');
-    if (deflateInit(&stream, 9) != Z_OK)
-        return {};
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rows.data()));
-    stream.avail_in = uInt(rows.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_SYNC_FLUSH);
-    out.resize(out.size() - stream.avail_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 } // namespace
@@ -369,6 +351,45 @@ TEST(PngCutShort, RowsAFileNeverHeldCostNoMemory)
     };
     EXPECT_EXIT(exitWithPeakGrowth(readAndLook, peakAllowanceMiB(uint64_t(side) * side * 3), folder.path()),
                 testing::ExitedWithCode(0), "");
+}
+
+// An interlaced file that declares a picture of gigabytes and holds a few rows of its first pass is refused,
+// as having none of its picture left, by a read and by the information reader, and the refusal costs no
+// memory for the rows the first pass would have spread over the picture. Measured in a process of its own.
+TEST(PngCutShort, AnInterlacedFileCutInItsFirstPassCostsNoMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    const unsigned side = 12000;
+    for (const char bits : {8, 16}) {
+        SCOPED_TRACE(int(bits));
+        // Three rows of the first pass, which holds every eighth pixel of every eighth row, and half a
+        // fourth.
+        const std::size_t rowBytes = (side + 7) / 8 * 3 * std::size_t(bits / 8);
+        const std::string first = '\0' + std::string(rowBytes, '\x50');
+        const std::string above = '\2' + std::string(rowBytes, '\0');
+        const std::string data = deflatedSoFar(first + above + above + above.substr(0, rowBytes / 2));
+        const std::string path = folder / ("laced-" + std::to_string(int(bits)) + ".png");
+        const std::string chunk = "IDAT" + data;
+        const auto check =
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size())));
+        ASSERT_TRUE(writeBytes(path, pngStart(side, side, bits, true) + bigEndian32(uint32_t(data.size())) +
+                                         chunk + bigEndian32(check)));
+        ASSERT_LT(readBytes(path).size(), 256u);
+        const std::string refusal = "\"" + path + "\" is cut short: none of its picture is left";
+        const auto refused = [path, refusal]() -> std::string {
+            auto image = MImage::Create();
+            if (image->load(path, 0) || image->messages().firstError() != refusal)
+                return "not refused so by a read: " + image->messages().errorText();
+            NCore::MessageLog log;
+            if (MImageInfo::Create(path, &log) || log.firstError() != refusal)
+                return "not refused so by the information reader: " + log.errorText();
+            return {};
+        };
+        EXPECT_EXIT(exitWithPeakGrowth(refused, peakAllowanceMiB(uint64_t(side) * side * 3), folder.path()),
+                    testing::ExitedWithCode(0), "")
+            << "each read refuses it with: " << refusal;
+    }
 }
 
 // A file whose data holds every row, yet ends before its end chunk does: one whose data chunk declares the

@@ -4,6 +4,7 @@
 #include <gif_lib.h>
 #include <png.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <cstdio>
 // libjpeg needs the standard definitions first.
@@ -54,6 +55,22 @@ bool writeBytes(const std::string& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary);
     out << bytes;
     return static_cast<bool>(out);
+}
+
+std::string deflatedSoFar(const std::string& bytes)
+{
+    z_stream stream{};
+    std::string out(compressBound(uLong(bytes.size())) + 64, '\0');
+    if (deflateInit(&stream, 9) != Z_OK)
+        return {};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_SYNC_FLUSH);
+    out.resize(out.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 std::string readBytes(const std::string& path)

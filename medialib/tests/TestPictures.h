@@ -182,6 +182,9 @@ constexpr long peakAllowanceMiB(uint64_t declaredValues)
 std::string littleEndian(unsigned count, uint64_t value);
 
 bool writeBytes(const std::string& path, const std::string& bytes);
+// The bytes deflated up to the last of them, with the stream left unfinished, as a writer broken off leaves
+// it.
+std::string deflatedSoFar(const std::string& bytes);
 std::string readBytes(const std::string& path);
 
 // A PNG whose header reads and whose pixel data is broken off inside its first row, as an interrupted

@@ -242,6 +242,64 @@ TEST(TiffReader, AFileCutShortNeverMakesItsWholePictureResident)
     }
 }
 
+// A file of a picture of gigabytes that holds a few rows of it is refused at the cost of what it holds: one
+// whose one tile is as large as the picture and holds its first rows alone, uncompressed or deflated, makes
+// neither the tile nor the band of rows its tiles fill resident before its data is read; one whose
+// uncompressed strips each hold a few bytes in place of their rows makes none of their rows resident, as a
+// file long enough for every strip would. Measured in a process of its own.
+TEST(TiffReader, AFileOfFewBytesForItsPiecesCostsWhatItHolds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    constexpr uint32_t side = 16384;
+    const auto writeFirstRows = [](const std::string& path, uint16_t compression, const std::string& data,
+                                   bool tiled) {
+        TIFF* tif = TIFFOpen(path.c_str(), "w");
+        if (!tif)
+            return false;
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+        // One tile of the whole picture, or strips of sixteen rows that each hold the data given.
+        auto* bytes = const_cast<char*>(data.data());
+        bool ok = true;
+        if (tiled) {
+            TIFFSetField(tif, TIFFTAG_TILEWIDTH, side);
+            TIFFSetField(tif, TIFFTAG_TILELENGTH, side);
+            ok = TIFFWriteRawTile(tif, 0, bytes, tmsize_t(data.size())) > 0;
+        } else {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16u);
+            for (uint32_t strip = 0; strip < side / 16; ++strip)
+                ok = ok && TIFFWriteRawStrip(tif, strip, bytes, tmsize_t(data.size())) > 0;
+        }
+        TIFFClose(tif);
+        return ok;
+    };
+    // Sixteen rows of samples as they lie, and as a deflated stream broken off after them.
+    const std::string rows(std::size_t(side) * 3 * 16, '\x40');
+    const std::string deflated = deflatedSoFar(rows);
+    ASSERT_TRUE(writeFirstRows(folder / "plain.tif", COMPRESSION_NONE, rows, true));
+    ASSERT_TRUE(writeFirstRows(folder / "deflated.tif", COMPRESSION_ADOBE_DEFLATE, deflated, true));
+    ASSERT_TRUE(writeFirstRows(folder / "strips.tif", COMPRESSION_NONE, rows.substr(0, 16), false));
+    for (const char* name : {"plain.tif", "deflated.tif", "strips.tif"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder / name;
+        const auto refused = [path]() -> std::string {
+            auto image = MImage::Create();
+            if (image->load(path, 0))
+                return "read";
+            if (!namesInEveryError(image->messages(), path))
+                return "refused with: " + image->messages().errorText();
+            return {};
+        };
+        EXPECT_EXIT(exitWithPeakGrowth(refused, peakAllowanceMiB(uint64_t(side) * side * 3), folder.path()),
+                    testing::ExitedWithCode(0), "");
+    }
+}
+
 // Colours that the file holds multiplied by their alpha come out divided by it again, as the buffer keeps
 // them, in the layouts spread as they are, in those converted pixel by pixel, and in those libtiff's RGBA
 // interface reads.

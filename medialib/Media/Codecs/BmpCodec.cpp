@@ -263,16 +263,31 @@ bool readRunLengths(std::FILE* file, const std::string& path, const BmpHeader& h
     const bool nibbles = h.compression == BmpRle4;
     uint32_t line = 0;
     uint32_t x = 0;
+    // A line the file gives no pixel of shows the first entry alone. Where that is black, the rows of a run
+    // of such lines are left to the system, which makes them black where they are first touched: a few bytes
+    // that end a large picture at once cost no memory for it. The lines from blankFrom to the current one
+    // are such a run, not cleared yet.
+    const bool blackFirst = h.palette[0] == 0 && h.palette[1] == 0 && h.palette[2] == 0;
+    bool drawn = false;
+    uint32_t blankFrom = 0;
+    auto clearBlank = [&] { image.clearRows(h.height - line, h.height - blankFrom); };
     // The current line is written out and the next one begun.
     auto endLine = [&] {
-        storePaletteRow(h, indexes.data(), h.height - 1 - line, image);
-        std::fill(indexes.begin(), indexes.end(), 0);
+        if (drawn || !blackFirst) {
+            clearBlank();
+            storePaletteRow(h, indexes.data(), h.height - 1 - line, image);
+            std::fill(indexes.begin(), indexes.end(), 0);
+            blankFrom = line + 1;
+        }
+        drawn = false;
         ++line;
         x = 0;
     };
     auto put = [&](unsigned index) {
-        if (x < h.width)
+        if (x < h.width) {
             indexes[x] = static_cast<unsigned char>(index);
+            drawn = true;
+        }
         ++x;
     };
     auto cut = [&] {
@@ -327,6 +342,7 @@ bool readRunLengths(std::FILE* file, const std::string& path, const BmpHeader& h
     }
     while (line < h.height)
         endLine();
+    clearBlank();
     return true;
 }
 

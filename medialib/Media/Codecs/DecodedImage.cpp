@@ -342,15 +342,16 @@ void DecodedImage::scale(float factor)
         values[i] *= factor;
 }
 
-void DecodedImage::clearRowsFrom(uint32_t y)
+void DecodedImage::clearRows(uint32_t first, uint32_t end)
 {
-    if (!m_image || y >= m_height)
+    end = std::min(end, m_height);
+    if (!m_image || first >= end)
         return;
     // Neither faulted in nor written: a fresh buffer's pages there are still the system's zero pages, and
     // those of a spare buffer or a target go back to it.
     for (unsigned c = 0; c < m_spectrum; ++c)
-        blackenPages(plane(c) + static_cast<std::size_t>(y) * m_width,
-                     planeSize() - static_cast<std::size_t>(y) * m_width);
+        blackenPages(plane(c) + static_cast<std::size_t>(first) * m_width,
+                     static_cast<std::size_t>(end - first) * m_width);
 }
 
 float DecodedImage::maximum() const

@@ -147,10 +147,10 @@ public:
     std::size_t planeSize() const { return static_cast<std::size_t>(m_width) * m_height; }
     // Multiplies every value.
     void scale(float factor);
-    // Rows y and below of the first slice, in every channel, to 0: what a file cut short does not hold. Their
-    // whole pages are left to the system (blackenPages), so that rows a file never held cost no memory until
-    // they are written.
-    void clearRowsFrom(uint32_t y);
+    // Rows first to end (not included) of the first slice, in every channel, to 0: what a file cut short does
+    // not hold, or what a file gives no pixel of its own. Their whole pages are left to the system
+    // (blackenPages), so that such rows cost no memory until they are written.
+    void clearRows(uint32_t first, uint32_t end);
     // The largest value, for content whose range the file does not declare.
     float maximum() const;
     ToolkitImage* release();

@@ -96,6 +96,17 @@ int blockLines(Imf::Compression compression)
     }
 }
 
+// Where the library is to find pixel (0, 0) of a frame buffer whose pixel (x, y) of the data window lies at
+// `at`, the strides apart. For a window far from the origin that lies far outside the buffer, and an address
+// computed from it as a pointer may run past the ends of memory, which a pointer may not: it is computed as a
+// number, which wraps, and the library's own addressing of the window's pixels brings it back into the
+// buffer.
+char* frameOrigin(void* at, int64_t x, int64_t y, std::size_t xStride, std::size_t yStride)
+{
+    const uintptr_t offset = static_cast<uintptr_t>(x) * xStride + static_cast<uintptr_t>(y) * yStride;
+    return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(at) - offset);
+}
+
 // The library decodes whole blocks of lines as floats into strips, interleaved; the strips reach the planar
 // buffer multiplied onto the 8-bit scale.
 void readRgb(Imf::InputFile& file, const ExrLayout& layout, DecodedImage& image)
@@ -126,14 +137,13 @@ void readRgb(Imf::InputFile& file, const ExrLayout& layout, DecodedImage& image)
     uint32_t count = 0;
     while (unsigned char* strip = strips.next(first, count)) {
         // The frame buffer is addressed by data-window coordinates.
-        char* origin =
-            reinterpret_cast<char*>(strip) -
-            static_cast<std::ptrdiff_t>(window.min.x) * static_cast<std::ptrdiff_t>(pixelBytes) -
-            (static_cast<std::ptrdiff_t>(window.min.y) + first) * static_cast<std::ptrdiff_t>(rowBytes);
         Imf::FrameBuffer frame;
         for (unsigned c = 0; c < channels; ++c)
-            frame.insert(names[c], Imf::Slice(Imf::FLOAT, origin + c * sizeof(float), pixelBytes, rowBytes, 1,
-                                              1, c == 3 ? 1.0 : 0.0));
+            frame.insert(names[c],
+                         Imf::Slice(Imf::FLOAT,
+                                    frameOrigin(strip + c * sizeof(float), window.min.x,
+                                                int64_t(window.min.y) + first, pixelBytes, rowBytes),
+                                    pixelBytes, rowBytes, 1, 1, c == 3 ? 1.0 : 0.0));
         file.setFrameBuffer(frame);
         file.readPixels(window.min.y + static_cast<int>(first),
                         window.min.y + static_cast<int>(first + count - 1));
@@ -148,7 +158,9 @@ void readChroma(const std::string& path, const ExrLayout& layout, DecodedImage& 
     const uint32_t width = image.width();
     Imf::Array2D<Imf::Rgba> rows(1, width);
     for (int y = window.min.y; y <= window.max.y; ++y) {
-        file.setFrameBuffer(&rows[0][0] - window.min.x - static_cast<std::ptrdiff_t>(y) * width, 1, width);
+        file.setFrameBuffer(reinterpret_cast<Imf::Rgba*>(frameOrigin(
+                                &rows[0][0], window.min.x, y, sizeof(Imf::Rgba), sizeof(Imf::Rgba) * width)),
+                            1, width);
         file.readPixels(y);
         const std::size_t offset = static_cast<std::size_t>(y - window.min.y) * width;
         image.rowArrives(static_cast<uint32_t>(y - window.min.y));

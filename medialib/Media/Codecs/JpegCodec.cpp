@@ -13,6 +13,7 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csetjmp>
 #include <cstring>
@@ -56,6 +57,12 @@ struct JpegDamage
     // The other warnings, one of each kind.
     std::vector<int> codes;
     std::string texts;
+    // A decode that keeps no pixel (the information reader's) stops once it knows what a read finds: where
+    // the data is found missing and, in a file of many scans, once the first scan's first band of rows is
+    // whole. Known: it stopped so, or found none of the picture left.
+    bool stopsWhenKnown = false;
+    bool firstBandTells = false;
+    bool known = false;
 
     // Whether the data ended inside the first band of rows of the first scan: then every row the decoder
     // gives is made up, and the file holds none of its picture.
@@ -90,10 +97,12 @@ void noteDataMissing(JpegError& error, int scan, JDIMENSION wholeBands)
     damage.dataMissing = true;
     damage.missingScan = scan;
     damage.wholeBands = wholeBands;
-    if (damage.nothingLeft()) {
+    if (damage.nothingLeft())
         std::snprintf(error.message, sizeof error.message, "none of its picture is left");
-        std::longjmp(error.jump, 1);
-    }
+    else if (!damage.stopsWhenKnown)
+        return;
+    damage.known = true;
+    std::longjmp(error.jump, 1);
 }
 
 // A few kinds of warning say all there is to say of a damaged file.
@@ -155,6 +164,10 @@ void onProgress(j_common_ptr info)
         decoder->input_scan_number == damage->endScan && decoder->input_iMCU_row > damage->endBand &&
         decoder->input_iMCU_row < decoder->total_iMCU_rows)
         noteDataMissing(*error, damage->endScan, damage->endBand);
+    // The file ends inside the first scan, whose first band of rows is whole: the rows after the cut are
+    // missing. The rest of the scan would only spread its coefficients over the declared picture.
+    if (damage && damage->firstBandTells && decoder->input_scan_number == 1 && decoder->input_iMCU_row >= 1)
+        noteDataMissing(*error, 1, decoder->input_iMCU_row);
 }
 
 // Reads the file in large pieces: the decoder takes its fast path only while a good part of a piece is left,
@@ -927,9 +940,17 @@ bool tellDamage(const JpegReader& r, const std::string& path, NCore::MessageLog*
     return true;
 }
 
+// Whether libjpeg gathers the coefficients of the whole picture before it gives a row: a progressive file,
+// or one whose first scan holds only some of the components.
+bool manyScans(const jpeg_decompress_struct& info)
+{
+    return info.progressive_mode || info.comps_in_scan < info.num_components;
+}
+
 // Decodes at 1/reduction of the size (2, 4 or 8; any other value decodes in full), each side rounded up,
 // and turned upright; whole takes the upright size of the picture itself. Without an image the rows are
-// decoded and dropped, which tells what a read would find.
+// decoded and dropped, which tells what a read would find of a file whose data ends inside its first scan
+// (the information reader's case), only as far as that takes.
 bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction, DecodedImage* image,
             ImageHeader* whole, NCore::MessageLog* log)
 {
@@ -937,6 +958,8 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     reader.reduction = reduction == 2 || reduction == 4 || reduction == 8 ? reduction : 1;
     if (!openReader(codec, reader, path, log))
         return false;
+    reader.damage.stopsWhenKnown = !image;
+    reader.damage.firstBandTells = !image && manyScans(reader.info);
     const unsigned channels = reader.cmyk ? 3 : static_cast<unsigned>(reader.info.output_components);
     const Orientation orientation = reader.orientation;
     uint64_t width = reader.info.output_width;
@@ -991,7 +1014,7 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
     reader.strips = std::make_unique<DecodedStrips>(reader.info.output_height,
                                                     static_cast<std::size_t>(fileWidth) * stride, store);
     reader.rows.resize(reader.strips->stripRows());
-    if (!readPixelsGuarded(reader) && !reader.damage.nothingLeft()) {
+    if (!readPixelsGuarded(reader) && !reader.damage.known) {
         NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + reader.error.message);
         return false;
     }
@@ -1019,6 +1042,19 @@ public:
         if (m_at == m_size && !fill())
             return -1;
         return m_buffer[m_at++];
+    }
+    // The next bytes, as many as `into` holds; false when the file ends first.
+    bool read(std::vector<unsigned char>& into)
+    {
+        for (std::size_t done = 0; done < into.size();) {
+            if (m_at == m_size && !fill())
+                return false;
+            const std::size_t count = std::min(into.size() - done, m_size - m_at);
+            std::memcpy(into.data() + done, m_buffer.data() + m_at, count);
+            m_at += count;
+            done += count;
+        }
+        return true;
     }
     // Passes over count bytes; false when the file ends first.
     bool skip(uint64_t count)
@@ -1062,32 +1098,87 @@ private:
     std::size_t m_at = 0;
 };
 
-// Whether the markers of the file lead to an end marker after its scans: the segments are passed over by
-// their lengths and the scans' data up to the next marker, without decoding anything. A file cut short never
-// reaches its end marker.
-bool reachesEndMarker(std::FILE* file)
+// How the markers of a file run, read without decoding anything: the segments are passed over by their
+// lengths and the scans' data up to the next marker. A file cut short never reaches its end marker.
+struct JpegMarkers
 {
+    bool reachesEnd = false;
+    // The scans whose header the file holds, and whether it ends inside the data of the last of them.
+    int scans = 0;
+    bool endsInScanData = false;
+    // For a progressive file: whether those scans give every coefficient its last refinement, as a decode
+    // of all of them would count it (fullyRefined).
+    bool refined = false;
+};
+
+// The refinement a progressive scan's header gives its components' coefficients, in libjpeg's count of
+// them: bits[component][coefficient] is the bits still to come, -1 before any scan.
+void noteScan(const jpeg_decompress_struct& info, const std::vector<unsigned char>& header,
+              std::vector<std::array<int, DCTSIZE2>>& bits)
+{
+    const std::size_t count = header.empty() ? 0 : header[0];
+    if (header.size() < 1 + 2 * count + 3)
+        return;
+    const int first = header[1 + 2 * count];
+    const int last = std::min<int>(header[2 + 2 * count], DCTSIZE2 - 1);
+    const int low = header[3 + 2 * count] & 0x0F;
+    for (std::size_t i = 0; i < count; ++i)
+        for (int c = 0; c < info.num_components; ++c)
+            if (info.comp_info[c].component_id == header[1 + 2 * i])
+                for (int k = first; k <= last; ++k)
+                    bits[std::size_t(c)][std::size_t(k)] = low;
+}
+
+JpegMarkers walkMarkers(std::FILE* file, const jpeg_decompress_struct& info)
+{
+    JpegMarkers markers;
     if (std::fseek(file, 2, SEEK_SET) != 0)
-        return false;
+        return markers;
     ByteReader bytes(file);
+    std::vector<std::array<int, DCTSIZE2>> bits(std::size_t(std::max(0, info.num_components)));
+    for (auto& component : bits)
+        component.fill(-1);
+    std::vector<unsigned char> header;
+    bool inScan = false;
     // Scan data, and bytes between segments that the decoder passes over, run to the next 0xFF.
-    while (bytes.skipToMarkerByte()) {
-        int marker = bytes.next();
+    for (;;) {
+        int marker = bytes.skipToMarkerByte() ? bytes.next() : -1;
         while (marker == 0xFF)
             marker = bytes.next();
-        if (marker < 0)
-            return false;
-        if (marker == JPEG_EOI)
-            return true;
+        if (marker < 0) {
+            markers.endsInScanData = inScan;
+            break;
+        }
+        if (marker == JPEG_EOI) {
+            markers.reachesEnd = true;
+            break;
+        }
         // A stuffed zero, a restart marker and TEM carry no length.
         if (marker == 0 || marker == 0x01 || (marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7))
             continue;
+        inScan = false;
         const int high = bytes.next();
         const int low = bytes.next();
-        if (low < 0 || ((high << 8) | low) < 2 || !bytes.skip(uint64_t((high << 8) | low) - 2))
-            return false;
+        if (high < 0 || low < 0 || ((high << 8) | low) < 2)
+            break;
+        const int length = (high << 8) | low;
+        // Start of scan, which libjpeg's header leaves unnamed.
+        if (marker != 0xDA) {
+            if (!bytes.skip(uint64_t(length) - 2))
+                break;
+            continue;
+        }
+        header.resize(std::size_t(length) - 2);
+        if (!bytes.read(header))
+            break;
+        ++markers.scans;
+        noteScan(info, header, bits);
+        inScan = true;
     }
-    return false;
+    markers.refined = std::all_of(bits.begin(), bits.end(), [](const std::array<int, DCTSIZE2>& component) {
+        return std::all_of(component.begin(), component.end(), [](int left) { return left == 0; });
+    });
+    return markers;
 }
 
 } // namespace
@@ -1129,11 +1220,25 @@ bool JpegCodec::readInfo(const std::string& path, ImageFileInfo& info, NCore::Me
     // the declared picture (a progressive file's coefficients).
     if (!DecodedImage::withinLimit(path, info.header.width, info.header.height, 1, log))
         return false;
-    if (endsWithEndMarker(reader.file) || reachesEndMarker(reader.file))
+    if (endsWithEndMarker(reader.file))
         return tellDamage(reader, path, log);
-    // Cut short, or so damaged that its end is not found: a decode at the smallest size, which reads all the
-    // data a full one reads, tells what an open will find.
-    return decode(*this, path, 8, nullptr, nullptr, log);
+    const JpegMarkers markers = walkMarkers(reader.file, reader.info);
+    if (markers.reachesEnd)
+        return tellDamage(reader, path, log);
+    // Cut short, or so damaged that its end is not found. Inside the first scan's data, a decode at the
+    // smallest size tells whether the first band of rows is whole, as an open will find it. After the first
+    // scan its markers tell it: a decode would spread every scan's coefficients over the declared picture,
+    // whatever little of it the file holds.
+    if (markers.scans <= 1 && (markers.endsInScanData || markers.scans == 0))
+        return decode(*this, path, 8, nullptr, nullptr, log);
+    reader.damage.endedEarly = true;
+    if (markers.endsInScanData) {
+        reader.damage.dataMissing = true;
+        reader.damage.missingScan = markers.scans;
+    } else {
+        reader.damage.unrefined = reader.info.progressive_mode && !markers.refined;
+    }
+    return tellDamage(reader, path, log);
 }
 
 bool JpegCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file,

@@ -283,32 +283,36 @@ struct GifState
             return true;
         if (drawnFrame != currentFrame)
             return fail(log, "the frame was not drawn");
-        // Every value is written below, so a new buffer need not be cleared first.
         const bool reused = !image->empty() && image->width() == width && image->height() == height &&
                             image->depth() == 1 && image->spectrum() == 4;
+        bool fresh = false;
         if (!reused) {
             try {
-                image->adopt(
-                    newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), 1, 4));
+                image->adopt(newToolkitImage(static_cast<unsigned>(width), static_cast<unsigned>(height), 1,
+                                             4, &fresh));
             } catch (const std::exception&) {
                 log.addError("there is not enough memory for a frame of \"" + path + "\"");
                 return false;
             }
         }
-        paint(map, image->data());
+        paint(map, image->data(), fresh);
         return true;
     }
 
-    // The canvas in colours, into the four planes of the screen's size from red on. The screen outside the
-    // frame and an index beyond the colour map are transparent black; the frame's transparent index keeps
-    // its colour at alpha 0.
-    void paint(const ColorMapObject* map, float* red) const
+    // The canvas in colours, into the four planes of the screen's size from red on, which are cleared first.
+    // The screen outside the frame and an index beyond the colour map are transparent black; the frame's
+    // transparent index keeps its colour at alpha 0. A fresh buffer's pages are left to the system to clear
+    // as they are first written, so that a small frame on a large screen costs memory where it draws.
+    void paint(const ColorMapObject* map, float* red, bool fresh) const
     {
         const std::size_t plane = static_cast<std::size_t>(width * height);
         float* green = red + plane;
         float* blue = green + plane;
         float* alpha = blue + plane;
-        std::fill(red, red + 4 * plane, 0.0f);
+        if (fresh)
+            blackenPages(red, 4 * plane);
+        else
+            std::fill(red, red + 4 * plane, 0.0f);
         const int count = map->ColorCount;
         for (int row = 0; row < drawn.Height; ++row) {
             const std::size_t first = (static_cast<std::size_t>(drawn.Top) + row) * width + drawn.Left;

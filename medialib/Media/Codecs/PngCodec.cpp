@@ -177,8 +177,9 @@ bool readInfo(PngReader& r)
 // Decodes the pixels into the reader's strips, or into its rows where the picture is interlaced; without
 // keep they are decoded and dropped, which tells how far a read goes. An interlaced picture's passes each
 // fill every row at their own detail (libpng's rectangle display), so that a file cut short shows the passes
-// it holds. False where libpng stops, with the rows and passes read whole by then.
-bool readPixels(PngReader& r, bool keep)
+// it holds; only the first `passes` of them are decoded. False where libpng stops, with the rows and passes
+// read whole by then.
+bool readPixels(PngReader& r, bool keep, int passes = 7)
 {
     if (setjmp(png_jmpbuf(r.png))) {
         // libpng counts a row, and a pass, once it has handed it over; the data after the last one (the rest
@@ -192,7 +193,7 @@ bool readPixels(PngReader& r, bool keep)
         return false;
     }
     if (r.interlaced) {
-        for (r.passesRead = 0; r.passesRead < r.passes; ++r.passesRead)
+        for (r.passesRead = 0; r.passesRead < std::min(r.passes, passes); ++r.passesRead)
             for (png_uint_32 y = 0; y < r.height; ++y)
                 png_read_row(r.png, nullptr, keep ? r.rowPointers[y] : nullptr);
         return true;
@@ -371,6 +372,21 @@ void tellEndAfterPicture(const std::string& path, const PngEnd& end, NCore::Mess
                         (end.inside.empty() ? std::string("before its IEND chunk") : end.inside));
 }
 
+// Whether an interlaced file holds its whole first pass, decoded without keeping it; false, with the reason,
+// for a file that does not, which has none of its picture to show. A read spreads each row of the first
+// pass over the eight rows below it and gathers the passes in rows of the whole picture: it would make those
+// resident down to where the file ends before it found that it holds too little.
+bool holdsFirstPass(const ImageCodec& codec, const std::string& path, NCore::MessageLog* log)
+{
+    PngReader reader;
+    if (!openAndDescribe(codec, reader, path, log))
+        return false;
+    if (readPixels(reader, false, 1) || (reader.endedEarly && reader.partlyRead()))
+        return true;
+    // Refused as the read would refuse it, for the same reason.
+    return showsPart(reader, path, pngEnd(path), log);
+}
+
 } // namespace
 
 PngCodec::PngCodec()
@@ -391,6 +407,8 @@ bool PngCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
 {
     PngReader reader;
     if (!openAndDescribe(*this, reader, path, log) ||
+        !DecodedImage::withinLimit(path, reader.width, reader.height, 1, log) ||
+        (reader.interlaced && !holdsFirstPass(*this, path, log)) ||
         !image.allocate(reader.width, reader.height, 1, static_cast<uint64_t>(reader.channels), log))
         return false;
     const std::size_t rowBytes = png_get_rowbytes(reader.png, reader.info);
@@ -424,7 +442,7 @@ bool PngCodec::read(const std::string& path, uint64_t, DecodedImage& image, NCor
             store(y, reader.rowPointers[y]);
     } else if (!whole) {
         reader.strips->finish(reader.rowsRead);
-        image.clearRowsFrom(reader.rowsRead);
+        image.clearRows(reader.rowsRead, image.height());
     }
     tellWarnings(reader.failure, path, log);
     return true;

@@ -401,21 +401,28 @@ bool readTileRows(TIFF* tif, const Layout& layout, uint16_t plane, const TiffRow
     // Each row starts at a byte, in a tile as in the picture.
     const std::size_t tileRowBytes = (static_cast<std::size_t>(tileWidth) * perPixel * layout.bits + 7) / 8;
     const std::size_t rowBytes = (static_cast<std::size_t>(layout.width) * perPixel * layout.bits + 7) / 8;
-    std::vector<unsigned char> tile(static_cast<std::size_t>(TIFFTileSize64(tif)));
-    if (tile.size() < tileRowBytes * tileHeight)
+    const auto tileBytes = static_cast<std::size_t>(TIFFTileSize64(tif));
+    if (tileBytes < tileRowBytes * tileHeight)
         return false;
     const uint64_t pixelBits = uint64_t(perPixel) * layout.bits;
-    std::vector<unsigned char> band;
+    // Tiles whose rows begin at a byte of the picture's rows give every byte of a band's rows; those of other
+    // widths share bytes and are added bit by bit to a band cleared first.
+    const bool bitByBit = pixelBits % 8 != 0 && uint64_t(tileWidth) * pixelBits % 8 != 0;
+    // Not cleared: a tile, and a band of tiles of the picture's width, can be as large as the picture, and a
+    // file cut short makes resident only what its tiles hold.
+    std::unique_ptr<unsigned char[]> tile(new unsigned char[tileBytes]);
+    std::unique_ptr<unsigned char[]> band(new unsigned char[rowBytes * tileHeight]);
     for (uint32_t ty = 0; ty < layout.height; ty += tileHeight) {
         const uint32_t rows = std::min(tileHeight, layout.height - ty);
-        band.assign(rowBytes * rows, 0);
         for (uint32_t tx = 0; tx < layout.width; tx += tileWidth) {
-            if (TIFFReadTile(tif, tile.data(), tx, ty, 0, plane) < 0)
+            if (TIFFReadTile(tif, tile.get(), tx, ty, 0, plane) < 0)
                 return false;
+            if (bitByBit && tx == 0)
+                std::memset(band.get(), 0, rowBytes * rows);
             const uint32_t columns = std::min(tileWidth, layout.width - tx);
             for (uint32_t r = 0; r < rows; ++r) {
-                const unsigned char* from = tile.data() + static_cast<std::size_t>(r) * tileRowBytes;
-                unsigned char* to = band.data() + r * rowBytes;
+                const unsigned char* from = tile.get() + static_cast<std::size_t>(r) * tileRowBytes;
+                unsigned char* to = band.get() + r * rowBytes;
                 if (pixelBits % 8 == 0) {
                     std::memcpy(to + tx * pixelBits / 8, from, columns * pixelBits / 8);
                     continue;
@@ -436,7 +443,7 @@ bool readTileRows(TIFF* tif, const Layout& layout, uint16_t plane, const TiffRow
             }
         }
         for (uint32_t r = 0; r < rows; ++r)
-            row(ty + r, band.data() + r * rowBytes);
+            row(ty + r, band.get() + r * rowBytes);
     }
     return true;
 }
@@ -932,7 +939,8 @@ bool readSlice(TIFF* tif, const Layout& layout, DecodedImage& image, uint32_t z)
 }
 
 // Whether the current directory's samples are stored uncompressed and the file is long enough for all of
-// them: then its rows are faulted in at once.
+// them: then its rows are faulted in at once. Each strip or tile must be declared as long as its samples
+// are, and lie within the file; a declared length alone is no data.
 bool holdsEveryRow(TIFF* tif)
 {
     uint16_t compression = COMPRESSION_NONE;
@@ -942,10 +950,20 @@ bool holdsEveryRow(TIFF* tif)
     };
     if (compression != COMPRESSION_NONE || ::fstat(TIFFFileno(tif), &status) != 0)
         return false;
-    const uint32_t pieces = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    uint32_t height = 0;
+    uint32_t stripRows = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &stripRows);
+    stripRows = std::max<uint32_t>(1, std::min(stripRows, height));
+    const uint32_t stripsPerPlane = (height + stripRows - 1) / stripRows;
+    const uint32_t pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
     for (uint32_t i = 0; i < pieces; ++i) {
         const uint64_t count = TIFFGetStrileByteCount(tif, i);
-        if (count == 0 || TIFFGetStrileOffset(tif, i) + count > uint64_t(status.st_size))
+        const uint32_t first = stripsPerPlane ? i % stripsPerPlane * stripRows : 0;
+        const uint64_t needed = tiled ? uint64_t(TIFFTileSize64(tif))
+                                      : uint64_t(TIFFVStripSize64(tif, std::min(stripRows, height - first)));
+        if (count == 0 || count < needed || TIFFGetStrileOffset(tif, i) + count > uint64_t(status.st_size))
             return false;
     }
     return true;
