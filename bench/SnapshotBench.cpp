@@ -62,7 +62,7 @@ SnapshotBenchProject makeSnapshotProject(long n)
 {
     SnapshotBenchDocument::Class();
     SnapshotBenchAssembly::Class();
-    SnapshotBenchProject project{MModel::Create(), MDocumentComposition::Create()};
+    SnapshotBenchProject project{MModel::Create(), MDocumentComposition::Create(), nullptr};
     auto assembly = project.composition->addAssembly("SnapshotBenchAssembly");
     for (long d = 0; d < n; ++d) {
         auto document = SnapshotBenchDocument::Create();

@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 ZAVREK_EXTRA_PACKAGES="libvips-tools" "$root/scripts/setup.sh"
 build=${ZAVREK_BENCH_BUILD_DIR:-$root/build-bench}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAVREK_BUILD_TESTS=ON
-cmake --build "$build" --target tarne-bench --parallel "$(nproc)" -- -l "$(( $(nproc) * 3 / 2 ))"
+source "$root/scripts/build-jobs.sh"
+cmake --build "$build" --target tarne-bench "${build_jobs[@]}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$build/bin/tarne-bench" "$@"
 fi

@@ -35,5 +35,6 @@ esac
 # The start-up benchmark loads the generated plug-ins that are built beside the tests, so the tests are
 # configured too; only the benchmark and what it needs are built.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAVREK_BUILD_TESTS=ON
-cmake --build "$build" --target "$program" --parallel "$(nproc)" -- -l "$(( $(nproc) * 3 / 2 ))"
+source "$root/scripts/build-jobs.sh"
+cmake --build "$build" --target "$program" "${build_jobs[@]}"
 "$build/bin/$program" "$@"

@@ -6,10 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build=${ZAVREK_TEST_BUILD_DIR:-$root/build-test}
 tsan=${ZAVREK_TSAN_BUILD_DIR:-$root/build-tsan}
-cores=$(nproc)
-# The load average is the whole machine's, so the limit is set by all its cores, not by those this run may
-# use (as under taskset).
-load_limit=$(($(nproc --all) * 3 / 2))
+source "$root/scripts/build-jobs.sh"
 TIMEFORMAT='%R s wall, %U s user, %S s system'
 # The sanitizer builds use clang where it is installed: it compiles the instrumented template code in about
 # half of gcc's time, and its UndefinedBehaviorSanitizer checks more (enum values, for one).
@@ -52,7 +49,7 @@ if grep -q '^zavrek-thread-tests:' <<<"$tsan_targets"; then
             thread_targets+=("$target")
         fi
     done
-    time cmake --build "$tsan" --target "${thread_targets[@]}" --parallel "$cores" -- -l "$load_limit"
+    time cmake --build "$tsan" --target "${thread_targets[@]}" "${build_jobs[@]}"
     echo "== tests (TSan)"
     time (cd "$tsan" && ctest --output-on-failure --parallel "$cores" --timeout 600 -L threads)
 fi

@@ -32,7 +32,7 @@ bool WTarneApplication::handleChange(const MObject::Shared& source, const MObjec
                                      const std::string& key, const MObject::Shared& item)
 {
     if (concernsProject(source, item))
-        onItemChanged(key, item);
+        onDataItemChanged(key, item);
     return true;
 }
 
@@ -40,7 +40,7 @@ bool WTarneApplication::handleInsert(const MObject::Shared& source, const MObjec
                                      const std::string& key, const MObject::Shared& item)
 {
     if (concernsProject(source, item))
-        onItemAdded(position, key, item);
+        onDataItemAdded(position, key, item);
     return true;
 }
 
@@ -48,7 +48,7 @@ bool WTarneApplication::handleRemove(const MObject::Shared& source, const MObjec
                                      const std::string& key, const MObject::Shared& item)
 {
     if (concernsProject(source, item))
-        onItemRemoved(key, item);
+        onDataItemRemoved(key, item);
     return true;
 }
 

@@ -601,8 +601,9 @@ bool AnsweredRun::ended(int exitCode)
     EXPECT_EQ(exitCode, 0);
     // Made with the application, which every run that reached its scenario had.
     EXPECT_TRUE(answers || !m_scenarioRan);
-    if (answers)
+    if (answers) {
         EXPECT_TRUE(answers->unexpected().isEmpty()) << answers->unexpected().join("\n").toStdString();
+    }
     answers.reset();
     return m_scenarioRan;
 }

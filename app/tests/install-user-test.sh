@@ -50,7 +50,8 @@ done
 
 HOME=$scratch/home XDG_CONFIG_HOME= XDG_DATA_HOME= "$source/scripts/install-user.sh" "$prefix" >/dev/null 2>&1
 data=$scratch/home/.local/share
-expect '[ -s "$scratch/home/.config/Zavrek/TARNE/TARNE.ini" ]'
+written=$(cat "$scratch/home/.config/Zavrek/TARNE/TARNE.ini")
+expect '[ "$written" = "$(printf "[General]\nInstallDir=%s/" "$prefix")" ]'
 expect 'grep -qx "application/x-zavrek-tarne-project" "$data/mime/types"'
 expect 'grep -q ":application/x-zavrek-tarne-project:\*\.tarne$" "$data/mime/globs2"'
 expect 'grep -qx "application/x-zavrek-tarne-project:application-x-zavrek-tarne-project" "$data/mime/icons"'
@@ -63,6 +64,48 @@ for type in application/x-zavrek-tarne-project image/jpeg image/png image/tiff i
     image/x-portable-pixmap image/x-exr image/x-canon-cr2 image/x-nikon-nef; do
     expect '[[ ";$types" == *";$type;"* ]]'
 done
+
+# An install over earlier settings names its own folder in them, so that the program started from it loads its
+# own plug-ins and not those of the install before: the key's line in its section changes, or is added where
+# the key or the section is missing, and every other byte stays (comments, other sections' keys of the same
+# name, line breaks, the mode; a linked file stays linked). Each case: the settings before, then after, with
+# \n and \r escapes and <dir> for the installation folder.
+cases=(
+    '; kept\n[General]\nLanguage=de\nInstallDir = /opt/old/\n# InstallDir=/opt/x\nRecent=/a=b\n\n[Window]\nA=1\n'
+    '; kept\n[General]\nLanguage=de\nInstallDir=<dir>\n# InstallDir=/opt/x\nRecent=/a=b\n\n[Window]\nA=1\n'
+    '[ General ] ; own\r\n  InstallDir=/opt/old/\r\nTheme=dark'
+    '[ General ] ; own\r\nInstallDir=<dir>\r\nTheme=dark'
+    '[Window]\nInstallDir=/opt/w\n[General]\nLanguage=de\n'
+    '[Window]\nInstallDir=/opt/w\n[General]\nInstallDir=<dir>\nLanguage=de\n'
+    'Top=1\n[Window]\nGeometry=1 2'
+    'Top=1\n[Window]\nGeometry=1 2\n[General]\nInstallDir=<dir>\n'
+    ''
+    '[General]\nInstallDir=<dir>\n'
+    '[General]\nInstallDir=<dir>\nLanguage=de\n'
+    '[General]\nInstallDir=<dir>\nLanguage=de\n'
+)
+home=$scratch/settled
+settings=$home/.config/Zavrek/TARNE/TARNE.ini
+mkdir -p "$(dirname "$settings")"
+for ((i = 0; i < ${#cases[@]}; i += 2)); do
+    before=${cases[i]//<dir>/$prefix/}
+    printf '%b' "$before" > "$settings"
+    printf '%b' "${cases[i + 1]//<dir>/$prefix/}" > "$scratch/expected.ini"
+    chmod 600 "$settings"
+    HOME=$home XDG_CONFIG_HOME= XDG_DATA_HOME= "$source/scripts/install-user.sh" "$prefix" >/dev/null 2>&1
+    if ! cmp -s "$scratch/expected.ini" "$settings"; then
+        before=$(printf %b "$before")
+        echo "FAILED: the settings $(printf %q "$before") became $(printf %q "$(cat "$settings")")" >&2
+        failures=$((failures + 1))
+    fi
+    expect '[ "$(stat -c %a "$settings")" = 600 ]'
+    expect '[ "$(ls -A "$(dirname "$settings")")" = TARNE.ini ]'
+done
+rm "$settings"
+printf '[General]\nInstallDir=/opt/old-zavrek/\nLanguage=de\n' > "$scratch/kept.ini"
+ln -s "$scratch/kept.ini" "$settings"
+HOME=$home XDG_CONFIG_HOME= XDG_DATA_HOME= "$source/scripts/install-user.sh" "$prefix" >/dev/null 2>&1
+expect '[ -L "$settings" ] && cmp "$scratch/expected.ini" "$scratch/kept.ini" >&2'
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

@@ -56,15 +56,26 @@ using ZavrekBench::secondsSince;
 // What one object is, in the frame's pixels, so that QPainter alone can draw the same.
 struct Piece
 {
-    enum Kind { Rectangle, Ellipse, Star, Polygon, Text, Picture, Halftone } kind;
+    enum Kind { Rectangle, Ellipse, Star, Polygon, Text, Picture, Halftone };
+
+    // The scene lists each piece by its leading properties; the rest keep these.
+    Piece(Kind kind, double x, double y, double w, double h, double rotate = 0.0, double opacity = 1.0,
+          QColor fill = QColor(), bool gradient = false, double penPercent = 0.0, QColor pen = Qt::black,
+          int points = 5)
+        : kind(kind), x(x), y(y), w(w), h(h), rotate(rotate), opacity(opacity), fill(fill),
+          gradient(gradient), penPercent(penPercent), pen(pen), points(points)
+    {
+    }
+
+    Kind kind;
     double x, y, w, h; // centre and size
-    double rotate = 0.0;
-    double opacity = 1.0;
+    double rotate;
+    double opacity;
     QColor fill;
-    bool gradient = false;
-    double penPercent = 0.0; // of the box width; 0 for no outline
-    QColor pen = Qt::black;
-    int points = 5;
+    bool gradient;
+    double penPercent; // of the box width; 0 for no outline
+    QColor pen;
+    int points;
     std::string text;
 };
 

@@ -205,7 +205,7 @@ void BM_HeartbeatTick(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         for (auto& descriptor : descriptors)
-            descriptor->notifyChange();
+            descriptor->announceChange();
         state.ResumeTiming();
         QMetaObject::invokeMethod(timer, "timeout");
     }

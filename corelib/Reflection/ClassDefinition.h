@@ -53,13 +53,15 @@ inline std::string typeNameOf(const char* spelled)
 } // namespace detail
 } // namespace NReflection
 
+// Every field gets the whole family of accessors, and a class of one source's own (in an unnamed namespace,
+// so of internal linkage) may well leave some of them unused.
 #define ZAVREK_VALUE_DEF_SCALAR(Cls, Name, T)                                                                \
-    T::ValueType Cls::get##Name##Value() const                                                               \
+    [[maybe_unused]] T::ValueType Cls::get##Name##Value() const                                              \
     {                                                                                                        \
         const auto& slot = getPrivate##Cls()->Name;                                                          \
         return slot ? slot->getValue() : T::ValueType();                                                     \
     }                                                                                                        \
-    bool Cls::set##Name##Value(const T::ValueType& value)                                                    \
+    [[maybe_unused]] bool Cls::set##Name##Value(const T::ValueType& value)                                   \
     {                                                                                                        \
         return set##Name(T::Create(value));                                                                  \
     }
@@ -67,11 +69,11 @@ inline std::string typeNameOf(const char* spelled)
 #define ZAVREK_VALUE_DEF_WEAK(Cls, Name, T)
 
 #define ZAVREK_FIELD_DEF(Cls, kind, Name, T)                                                                 \
-    std::shared_ptr<T> Cls::get##Name() const                                                                \
+    [[maybe_unused]] std::shared_ptr<T> Cls::get##Name() const                                               \
     {                                                                                                        \
         return NReflection::detail::readSlot(getPrivate##Cls()->Name);                                       \
     }                                                                                                        \
-    bool Cls::set##Name(const std::shared_ptr<T>& value)                                                     \
+    [[maybe_unused]] bool Cls::set##Name(const std::shared_ptr<T>& value)                                    \
     {                                                                                                        \
         return storeField(#Name, getPrivate##Cls()->Name, value);                                            \
     }                                                                                                        \

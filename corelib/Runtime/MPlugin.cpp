@@ -144,7 +144,7 @@ std::shared_ptr<NCore::MLibrary> MPlugin::loadLibrary(const std::string& folder,
     bool failed = false;
     try {
         auto entry = reinterpret_cast<DefinePackageFunction>(address);
-        package = entry(MRuntime::Singleton(), load);
+        entry(package, MRuntime::Singleton(), load);
     } catch (const std::exception& failure) {
         addMessage("skipped " + path + ": its " + EntryName + " failed: " + failure.what());
         failed = true;

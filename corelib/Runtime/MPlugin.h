@@ -27,9 +27,10 @@ class MPlugin : public MReflector
 public:
     // The one entry every plug-in library exports, with C linkage: given the runtime and the load flag,
     // it names its package (filing it with the package manager), defines its types when the flag is set,
-    // and answers the package, or an empty pointer when it contributes none.
-    using DefinePackageFunction = std::shared_ptr<MPackage> (*)(const std::shared_ptr<MRuntime>& runtime,
-                                                                bool load);
+    // and puts the package into `package`, which it leaves empty when it contributes none. The package
+    // comes back through a parameter, as a function of C linkage may not answer a C++ class.
+    using DefinePackageFunction = void (*)(std::shared_ptr<MPackage>& package,
+                                           const std::shared_ptr<MRuntime>& runtime, bool load);
     static constexpr const char* EntryName = "define_package";
     static const char* const LibrarySuffixes[3];
 
@@ -79,13 +80,14 @@ class MPluginCollection : public MPluginCollectionBase
 } // namespace NReflection
 
 // The entry of a plug-in library whose package class is P (a class declared with ZAVREK_PACKAGE_CLASS, or
-// any class with a static definePackage of the entry's parameters), written at namespace scope:
+// any class with a static definePackage(runtime, load) that answers the package), written at namespace scope:
 //   ZAVREK_PLUGIN_ENTRY(MyPlugin::PMyPackage)
 #define ZAVREK_PLUGIN_ENTRY(P)                                                                               \
-    extern "C" __attribute__((visibility("default"))) std::shared_ptr<NReflection::MPackage> define_package( \
+    extern "C" __attribute__((visibility("default"))) void define_package(                                   \
+        std::shared_ptr<NReflection::MPackage>& package,                                                     \
         const std::shared_ptr<NReflection::MRuntime>& runtime, bool load)                                    \
     {                                                                                                        \
-        return P::definePackage(runtime, load);                                                              \
+        package = P::definePackage(runtime, load);                                                           \
     }                                                                                                        \
     static_assert(                                                                                           \
         std::is_same<decltype(&define_package), NReflection::MPlugin::DefinePackageFunction>::value,         \

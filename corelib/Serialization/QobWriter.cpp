@@ -51,7 +51,7 @@ const std::string& namesFieldName()
 
 } // namespace
 
-QobWriterVisitor::QobWriterVisitor(std::ostream& out, QobWriter& writer) : m_out(out), m_writer(writer)
+QobWriterVisitor::QobWriterVisitor(std::ostream& out, QobWriter& writer) : m_out(out)
 {
     if (auto* serializer = dynamic_cast<MSerializer*>(writer.getSerializer()))
         m_compact = serializer->isCompact();

@@ -98,7 +98,6 @@ private:
     bool tooDeep(int depth);
 
     std::ostream& m_out;
-    QobWriter& m_writer;
     MSerializerDocument* m_document = nullptr;
     bool m_compact = false;
     bool m_pastData = false;

@@ -462,9 +462,10 @@ TEST(CompositionFrame, AMovedFrameHoldsTheAssembliesThatReachItsNewIndex)
         EXPECT_EQ(frameTrail(frame->getDocumentFrames()), c.trail) << c.index;
         EXPECT_EQ(frameTrail(frame->getDocumentFrames()),
                   frameTrail(composition->getCompositionFrame(c.index)->getDocumentFrames()));
-        if (c.keepsMiddle)
+        if (c.keepsMiddle) {
             EXPECT_EQ(frame->getDocumentFrame(composition->getAssembly(1)->getDocument(0)), middle)
                 << c.index;
+        }
     }
 }
 

@@ -265,7 +265,7 @@ TEST(DuplicateMaking, ScalarsCopyTheirValuesExactly)
     for (const float value :
          {0.1f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()})
         EXPECT_EQ(MFloat::Cast(MFloat::Create(value)->duplicate(true))->getValue(), value);
-    for (const std::string value :
+    for (const std::string& value :
          {std::string(), std::string("two\nlines"), std::string("\xC3\xA9t\xC3\xA9")})
         EXPECT_EQ(MString::Cast(MString::Create(value)->duplicate(true))->getValue(), value);
     EXPECT_TRUE(MBoolean::Cast(MBoolean::Create(true)->duplicate(true))->getValue());

@@ -515,7 +515,7 @@ TEST(FrameStageCache, ARunStartingBeforeAnOperationWritingOutOfPlaceCopiesNoPict
         if (test.blanks)
             cache->setBlank([&](const MObject::Shared& picture, const MObject::Shared&) -> MObject::Shared {
                 if (const auto data = dataOf(picture))
-                    read.push_back({data, Picture{data->getValueValue(), data->getTraceValue()}});
+                    read.push_back({data, Picture{data->getValueValue(), data->getTraceValue(), {}, {}, -1}});
                 return unsetBlank();
             });
         FrameRuns runs(cache);
@@ -525,8 +525,9 @@ TEST(FrameStageCache, ARunStartingBeforeAnOperationWritingOutOfPlaceCopiesNoPict
             const int copied = copies;
             expectRun(runs, scene, 1, 1);
             // The first change keeps the last picture; the later ones adjust it.
-            if (change > 0)
+            if (change > 0) {
                 EXPECT_EQ(copies - copied, test.copies);
+            }
         }
         // The run from the beginning asks one for the picture after s0 too.
         EXPECT_EQ(read.size(), test.blanks && test.changed != A ? 4u : 0u);

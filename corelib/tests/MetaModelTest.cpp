@@ -207,8 +207,9 @@ TEST(DirectoryTest, NoDirectoryHoldsItselfOrADirectoryAboveIt)
             EXPECT_EQ(add ? c.directory->addChild(c.child) : c.directory->setChild(count, c.child), c.taken)
                 << c.what;
             EXPECT_EQ(c.directory->getChildCount(), count + (c.taken ? 1 : 0)) << c.what;
-            if (c.taken)
+            if (c.taken) {
                 EXPECT_TRUE(c.directory->removeChild(count)) << c.what;
+            }
         }
     }
     // Once b holds its sibling, the copy of a that holds b cannot go into the sibling.

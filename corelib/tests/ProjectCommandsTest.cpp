@@ -132,7 +132,7 @@ TEST_F(ProjectCommandsTest, RecoveryOffersTheOldestAutosaveFileOfThisProductOnly
 
     auto command = newCommand();
     EXPECT_EQ(command->findAutoSaveFile(), oldest);
-    auto declined = playAction(command, nullptr, Answers{false});
+    auto declined = playAction(command, nullptr, Answers{false, ""});
     EXPECT_EQ(declined.confirmations, std::vector<std::string>{RecoverQuestion});
     EXPECT_TRUE(declined.result);
     EXPECT_FALSE(NCore::File::exists(oldest));
@@ -150,7 +150,7 @@ TEST_F(ProjectCommandsTest, RecoveringAnAutosaveGivesAModifiedProjectThatAsksWhe
     const std::string autosave = autosaveOf(source);
     application->getModels()->removeItemValue(source);
 
-    auto run = playAction(newCommand(), nullptr, Answers{true});
+    auto run = playAction(newCommand(), nullptr, Answers{true, ""});
     EXPECT_EQ(run.confirmations, std::vector<std::string>{RecoverQuestion});
     EXPECT_TRUE(run.result);
     auto recovered = std::dynamic_pointer_cast<ProjectModel>(run.task->getOutputObject());
@@ -172,7 +172,7 @@ TEST_F(ProjectCommandsTest, ADamagedAutosaveIsReportedLeftInPlaceAndANewProjectM
     NCore::File::createDir(autosaveDir());
     const std::string damaged = autosaveDir() + identityText() + "-autosave.tarne";
     std::ofstream(damaged) << "not a project at all";
-    auto run = playAction(newCommand(), nullptr, Answers{true});
+    auto run = playAction(newCommand(), nullptr, Answers{true, ""});
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(run.errors[0].rfind("Could not load project from file " + damaged + ": ", 0), 0u)
         << run.errors[0];
@@ -331,7 +331,7 @@ TEST_F(ProjectCommandsTest, AProjectFileOpensOnceAndACopyOfItGetsAnAutosaveOfIts
     two->setModifiedValue(true);
     ASSERT_TRUE(one->autoSave());
     ASSERT_TRUE(two->autoSave());
-    EXPECT_TRUE(playAction(commandFor<CCloseModel>(one, one), nullptr, Answers{false}).result);
+    EXPECT_TRUE(playAction(commandFor<CCloseModel>(one, one), nullptr, Answers{false, ""}).result);
     EXPECT_FALSE(NCore::File::exists(one->getAutoSaveFileName()));
     EXPECT_TRUE(NCore::File::exists(two->getAutoSaveFileName()));
 }
@@ -736,7 +736,7 @@ TEST_F(ProjectCommandsTest, ClosingAChangedProjectAsksAndSavesOnYes)
     ASSERT_TRUE(model->autoSave());
     const std::string autosave = model->getAutoSaveFileName();
 
-    auto run = playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{true});
+    auto run = playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{true, ""});
     EXPECT_EQ(run.confirmations, std::vector<std::string>{SaveQuestion});
     EXPECT_TRUE(run.result);
     EXPECT_TRUE(NCore::File::exists(path));
@@ -755,7 +755,7 @@ TEST_F(ProjectCommandsTest, ClosingAChangedProjectWithNoWritesNothingButDropsThe
     model->setModifiedValue(true);
     ASSERT_TRUE(model->autoSave());
     const std::string autosave = model->getAutoSaveFileName();
-    auto run = playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{false});
+    auto run = playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{false, ""});
     EXPECT_TRUE(run.result);
     EXPECT_FALSE(NCore::File::exists(path));
     EXPECT_FALSE(NCore::File::exists(autosave));
@@ -772,7 +772,7 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheProjectOpen)
     auto model = openProject("Trip");
     model->setPathValue(folders.home() + "/missing/Trip.tarne");
     model->setModifiedValue(true);
-    auto run = playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{true});
+    auto run = playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{true, ""});
     EXPECT_FALSE(run.result);
     EXPECT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(application->getModelCount(), 2u);
@@ -825,7 +825,7 @@ TEST_F(ProjectCommandsTest, ClosingTheLastProjectLetsGoOfWhatItsHistoryHeld)
     EXPECT_FALSE(removed.expired()) << "kept for its undo";
 
     // Closed without saving the change.
-    ASSERT_TRUE(playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{false}).result);
+    ASSERT_TRUE(playAction(commandFor<CCloseModel>(model, model), nullptr, Answers{false, ""}).result);
     EXPECT_TRUE(removed.expired());
     EXPECT_FALSE(transactions->canRollbackTransaction(model));
 }

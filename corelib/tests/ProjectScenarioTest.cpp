@@ -100,7 +100,7 @@ TEST_F(ProjectScenarioTest, AProjectIsWorkedOnFromStartToEndThroughCommands)
 
     // A change thrown away: No leaves the file as it was, and the last project is replaced by a fresh one.
     ASSERT_TRUE(addFilter("Sharpen"));
-    ASSERT_TRUE(close(Answers{false}));
+    ASSERT_TRUE(close(Answers{false, ""}));
     ASSERT_EQ(application->getModelCount(), 1u);
     EXPECT_TRUE(current()->getIsEmptyValue());
 
@@ -113,7 +113,7 @@ TEST_F(ProjectScenarioTest, AProjectIsWorkedOnFromStartToEndThroughCommands)
 
     // A change kept: Yes saves before the close.
     ASSERT_TRUE(addFilter("Sharpen"));
-    ASSERT_TRUE(close(Answers{true}));
+    ASSERT_TRUE(close(Answers{true, ""}));
     ASSERT_TRUE(reopenNewest());
     EXPECT_EQ(operationCount(current()), 3u);
     EXPECT_FALSE(current()->getModifiedValue());
@@ -130,7 +130,7 @@ TEST_F(ProjectScenarioTest, AProjectIsWorkedOnFromStartToEndThroughCommands)
     ASSERT_TRUE(restarted->setup());
     MApplication::Singleton(std::string()) = restarted;
     application = restarted;
-    auto recover = playAction(menuCommand<NModel::CNewModel>(application), nullptr, Answers{true});
+    auto recover = playAction(menuCommand<NModel::CNewModel>(application), nullptr, Answers{true, ""});
     EXPECT_EQ(recover.confirmations.size(), 1u);
     ASSERT_TRUE(recover.result);
     ASSERT_EQ(application->getModelCount(), 1u);

@@ -440,8 +440,9 @@ TEST_F(TransactionTest, AnObjectStoredOutsideAnEditStaysOutOfTheHistory)
     for (const bool earlierStep : {false, true}) {
         SCOPED_TRACE(earlierStep ? "after an earlier step" : "in a new history");
         auto model = root(MObjectVector::Create());
-        if (earlierStep)
+        if (earlierStep) {
             ASSERT_TRUE(edit(model, [&] { model->addItem(entityNamed("before")); }));
+        }
         auto keeper = entityNamed("keeper");
         keeper->setIsTransactionable(false);
         model->addItem(keeper);
@@ -1032,17 +1033,20 @@ TEST_F(TransactionTest, AnObjectABranchTookBeforeJoiningTheTreeIsUndoneWhereItLi
         auto first = MObjectVector::Create();
         auto moved = entityNamed("old");
         first->addItem(moved);
-        if (c.firstInTree)
+        if (c.firstInTree) {
             ASSERT_TRUE(edit(model, [&] { model->addItem(first); }));
+        }
         auto inner = MObjectVector::Create();
         inner->addItem(moved);
         auto outer = MObjectVector::Create();
         outer->addItem(inner);
-        if (c.letGo == BeforeTheBranchJoins)
+        if (c.letGo == BeforeTheBranchJoins) {
             ASSERT_TRUE(edit(model, [&] { first->removeItemValue(moved); }));
+        }
         ASSERT_TRUE(edit(model, [&] { model->addItem(outer); }));
-        if (c.letGo == AfterTheBranchJoined)
+        if (c.letGo == AfterTheBranchJoined) {
             ASSERT_TRUE(edit(model, [&] { first->removeItemValue(moved); }));
+        }
         if (c.letGo == Dies)
             first.reset();
         EXPECT_EQ(moved->getOwner(), c.firstInTree && c.letGo == Keeps ? MObject::Shared(first) : inner);
@@ -1397,8 +1401,9 @@ TEST_F(TransactionTest, EveryRegisteredScalarSetToItsOwnValueIsNoStep)
     const auto expectNoStep = [&](const std::string& what, const std::function<void()>& change) {
         SCOPED_TRACE(what);
         // A step a class before made by mistake is undone, so that each class is judged alone.
-        if (manager()->canRollbackTransaction(model))
+        if (manager()->canRollbackTransaction(model)) {
             ASSERT_TRUE(manager()->rollbackTransaction(model));
+        }
         const uint64_t steps = stack->getTransactions()->getItemCount();
         model->changedKeys.clear();
         ASSERT_TRUE(edit(model, change));

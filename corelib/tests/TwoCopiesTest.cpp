@@ -119,8 +119,9 @@ void holdProjects()
         ASSERT_TRUE(model->save(nullptr));
         model->setIsEmptyValue(false);
         model->setModifiedValue(true);
-        if (std::string(name) == "A")
+        if (std::string(name) == "A") {
             ASSERT_TRUE(model->autoSave());
+        }
         lines += model->getAutoSaveFileName() + "\n";
     }
     writeText("holder.ready", lines);

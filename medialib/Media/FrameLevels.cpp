@@ -47,6 +47,13 @@ struct FrameLevels::Item
     bool packing = false;
     bool packTried = false;
 
+    // The entry of a picture another thread makes now.
+    static Item beingMade()
+    {
+        Item item;
+        item.making = true;
+        return item;
+    }
     bool held() const { return image || packed; }
     // The floats held or still in use; null where they must be made from the samples.
     MImage::Shared floats() const { return image ? image : floatsInUse.lock(); }
@@ -826,7 +833,7 @@ FrameLevels::Outcome FrameLevels::resampleLevel(std::unique_lock<std::mutex>& lo
 {
     Source* source = findSource(request.channel, request.frame);
     const uint64_t generation = source->generation;
-    source->pictures.push_back(Sized{width, height, Item{nullptr, true, 0}});
+    source->pictures.push_back(Sized{width, height, Item::beingMade()});
     const MImage::Shared made = madeUnlocked(lock, [&] {
         return adopted(
             PictureScaling::resampled(*static_cast<const ToolkitImage*>(from->getImage()), width, height));
@@ -1029,7 +1036,7 @@ FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock
             return s.width == width && s.height == height;
         });
         if (!known) {
-            source->pictures.push_back(Sized{width, height, Item{nullptr, true, 0}});
+            source->pictures.push_back(Sized{width, height, Item::beingMade()});
             store(*source, source->pictures.back().item, sized);
             resampledAlongTheDecode.fetch_add(1);
         }

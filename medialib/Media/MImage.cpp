@@ -286,7 +286,7 @@ void MImage::getPixel(int x, int y, float& r, float& g, float& b, float& a) cons
     float* values[4] = {&r, &g, &b, &a};
     // The spectrum field says how many channels there are; never more than the buffer holds.
     const uint64_t channels = m_spectrum;
-    if (channels < 1 || channels > 4 || channels > m_image->spectrum())
+    if (channels < 1 || channels > 4 || channels > static_cast<uint64_t>(m_image->spectrum()))
         return;
     for (uint64_t c = 0; c < channels; ++c)
         *values[c] = (*m_image)(x, y, 0, static_cast<unsigned>(c));
@@ -298,7 +298,7 @@ void MImage::setPixel(int x, int y, float r, float g, float b, float a)
         return;
     const float values[4] = {r, g, b, a};
     const uint64_t channels = m_spectrum;
-    if (channels < 1 || channels > 4 || channels > m_image->spectrum())
+    if (channels < 1 || channels > 4 || channels > static_cast<uint64_t>(m_image->spectrum()))
         return;
     for (uint64_t c = 0; c < channels; ++c)
         (*m_image)(x, y, 0, static_cast<unsigned>(c)) = values[c];

@@ -18,6 +18,12 @@ int atLeastOne(int size)
     return size < 1 ? 1 : size;
 }
 
+// Whether a side of the picture is more than twice a wanted length: one more halving still leaves it longer.
+bool moreThanTwice(int side, int length)
+{
+    return static_cast<int64_t>(side) > 2 * static_cast<int64_t>(length);
+}
+
 // The toolkit's halving (a 3 x 3 weighted average around every second pixel, edges repeated), computed only
 // where it is kept and into a buffer of its own; it gives the toolkit's values, sum for sum.
 ToolkitImage* halved(const ToolkitImage& source)
@@ -190,8 +196,7 @@ void MImage::resize(int width, int height, bool keepAspect, bool progressive)
         h = atLeastOne(h);
     }
     if (progressive)
-        while (m_image->width() > 2 * static_cast<unsigned>(w) &&
-               m_image->height() > 2 * static_cast<unsigned>(h))
+        while (moreThanTwice(m_image->width(), w) && moreThanTwice(m_image->height(), h))
             adopt(halved(*m_image));
     adopt(nearest(*m_image, static_cast<unsigned>(w), static_cast<unsigned>(h)));
 }
@@ -237,9 +242,8 @@ void MImage::resizeWidthCutHeight(int width, int cropHeight, bool keepAspect, bo
     if (!withinPixelLimit(static_cast<uint64_t>(width), static_cast<uint64_t>(cut ? cropHeight : h),
                           m_image->depth()))
         return;
-    if (progressive && m_image->width() > 2 * static_cast<unsigned>(width))
-        while (m_image->height() > 2 * static_cast<unsigned>(h) &&
-               m_image->width() > 2 * static_cast<unsigned>(width))
+    if (progressive && moreThanTwice(m_image->width(), width))
+        while (moreThanTwice(m_image->height(), h) && moreThanTwice(m_image->width(), width))
             adopt(halved(*m_image));
     if (!cut) {
         m_image->resize(width, h, -100, -100, linear, 0, 0);
@@ -271,9 +275,8 @@ void MImage::resizeHeightCutWidth(int height, int cropWidth, bool keepAspect, bo
     if (!withinPixelLimit(static_cast<uint64_t>(cut ? cropWidth : w), static_cast<uint64_t>(height),
                           m_image->depth()))
         return;
-    if (progressive && m_image->width() > 2 * static_cast<unsigned>(w))
-        while (m_image->height() > 2 * static_cast<unsigned>(height) &&
-               m_image->width() > 2 * static_cast<unsigned>(w))
+    if (progressive && moreThanTwice(m_image->width(), w))
+        while (moreThanTwice(m_image->height(), height) && moreThanTwice(m_image->width(), w))
             adopt(halved(*m_image));
     if (!cut) {
         m_image->resize(w, height, -100, -100, linear, 0, 0);

@@ -380,8 +380,9 @@ TEST(ExrHeader, HostileHeadersAreRefusedBeforeTheLibraryMakesItsBuffers)
         NCore::MessageLog log;
         EXPECT_EQ(MImageInfo::Create(path, &log), nullptr);
         EXPECT_NE(log.errorText().find(c.reason), std::string::npos) << log.errorText();
-        if (largest.available())
+        if (largest.available()) {
             EXPECT_LT(largest.bytes(), std::size_t(16) << 20);
+        }
     }
 }
 

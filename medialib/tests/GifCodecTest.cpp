@@ -237,8 +237,9 @@ TEST(GifDecoder, CountingFramesCostsWhatTheFramesHold)
     ASSERT_TRUE(decoder.open(folder / "dots.gif"));
     EXPECT_EQ(decoder.frames(), 60u);
     ASSERT_TRUE(decoder.read_frame(59, nullptr));
-    if (peak.available())
+    if (peak.available()) {
         EXPECT_LT(peak.growthMiB(), 32);
+    }
 }
 
 TEST(GifDecoder, IndexesBeyondTheMapAreTransparentBlack)

@@ -197,14 +197,17 @@ TEST(ImageLoad, PngLayoutsAndDeclaredDepth)
     ScratchFolder folder;
     // A dark 16-bit picture stays dark: samples are scaled by the declared depth, not by their largest value.
     ASSERT_TRUE(writePng(
-        folder / "dark.png", 4, 4, 3, [](unsigned, unsigned, unsigned) { return 200u; }, PngOptions{16}));
+        folder / "dark.png", 4, 4, 3, [](unsigned, unsigned, unsigned) { return 200u; },
+        PngOptions{16, false, {}, {}}));
     EXPECT_NEAR(pixel(loaded(folder / "dark.png"), 1, 1, 0), 200.0f * 255.0f / 65535.0f, 1e-4f);
     ASSERT_TRUE(writePng(
-        folder / "bright.png", 4, 4, 3, [](unsigned, unsigned, unsigned) { return 65535u; }, PngOptions{16}));
+        folder / "bright.png", 4, 4, 3, [](unsigned, unsigned, unsigned) { return 65535u; },
+        PngOptions{16, false, {}, {}}));
     EXPECT_FLOAT_EQ(pixel(loaded(folder / "bright.png"), 1, 1, 2), 255.0f);
 
     ASSERT_TRUE(writePng(
-        folder / "grey1.png", 9, 3, 1, [](unsigned x, unsigned, unsigned) { return x % 2; }, PngOptions{1}));
+        folder / "grey1.png", 9, 3, 1, [](unsigned x, unsigned, unsigned) { return x % 2; },
+        PngOptions{1, false, {}, {}}));
     auto grey = loaded(folder / "grey1.png");
     EXPECT_EQ(grey->getSpectrum(), 1u);
     EXPECT_EQ(pixel(grey, 1, 0, 0), 255.0f);
@@ -482,8 +485,9 @@ TEST(ImageLoad, TiffTilesAreBoundedByThePicture)
     NCore::MessageLog log;
     EXPECT_EQ(MImageInfo::Create(folder / "vast.tif", &log), nullptr);
     EXPECT_TRUE(log.hasErrors());
-    if (peak.available())
+    if (peak.available()) {
         EXPECT_LT(peak.growthMiB(), 32);
+    }
 
     ASSERT_TRUE(writeTiled(folder / "small.tif", 10, 256, 256));
     auto small = loaded(folder / "small.tif");

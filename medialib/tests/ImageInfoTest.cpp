@@ -63,13 +63,13 @@ TEST(ImageInfo, HeadersOfEveryFormat)
         std::string name;
         uint64_t width, height, depth, spectrum;
     };
-    ASSERT_TRUE(writePng(folder / "grey.png", 7, 5, 1, gradient(1), PngOptions{1}));
+    ASSERT_TRUE(writePng(folder / "grey.png", 7, 5, 1, gradient(1), PngOptions{1, false, {}, {}}));
     ASSERT_TRUE(writePng(folder / "ga.png", 7, 5, 2, gradient(255)));
     PngOptions palette;
     palette.palette = {1, 2, 3, 4, 5, 6};
     palette.paletteAlpha = {0, 255};
     ASSERT_TRUE(writePng(folder / "palette.png", 7, 5, 1, gradient(1), palette));
-    ASSERT_TRUE(writePng(folder / "wide.png", 7, 5, 3, gradient(65535), PngOptions{16}));
+    ASSERT_TRUE(writePng(folder / "wide.png", 7, 5, 3, gradient(65535), PngOptions{16, false, {}, {}}));
     ASSERT_TRUE(writeJpeg(folder / "grey.JPEG", 9, 4, JpegColours::Grey, gradient(255)));
     ASSERT_TRUE(writeJpeg(folder / "cmyk.jpg", 9, 4, JpegColours::AdobeCmyk, gradient(255)));
     TiffOptions slices;

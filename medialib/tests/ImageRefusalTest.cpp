@@ -39,15 +39,17 @@ void expectRefusedByName(const std::string& path, bool infoMayRead = false, cons
     auto image = MImage::Create();
     EXPECT_FALSE(image->load(path, frame));
     expectNamed(image->messages(), path);
-    if (!reason.empty())
+    if (!reason.empty()) {
         EXPECT_TRUE(saysWhy(image->messages(), path, reason)) << image->messages().firstError();
+    }
     NCore::MessageLog log;
     const bool described = MImageInfo::Create(path, &log) != nullptr;
     if (described && infoMayRead)
         return;
     expectNamed(log, path);
-    if (!reason.empty())
+    if (!reason.empty()) {
         EXPECT_TRUE(saysWhy(log, path, reason)) << log.firstError();
+    }
 }
 
 // The header of an uncompressed BMP file of a 40-byte information header, with the pixel data right after
@@ -263,7 +265,8 @@ TEST(ImageRefusals, AFileCutShortNeverMakesItsWholePictureResident)
         auto image = MImage::Create();
         EXPECT_FALSE(image->load(folder / name, 0));
         expectNamed(image->messages(), folder / name);
-        if (peak.available())
+        if (peak.available()) {
             EXPECT_LE(peak.growthMiB(), allowedMiB) << "of a picture declaring " << values << " samples";
+        }
     }
 }

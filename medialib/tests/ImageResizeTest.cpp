@@ -246,8 +246,9 @@ TEST(ImageResize, ThumbnailsOfThinPicturesCostWhatTheyKeep)
             image->getPixels()[i] = static_cast<float>(i) * 255.0f / 3999.0f;
         const PeakMemory peak;
         image->thumbnail(100, 100);
-        if (peak.available())
+        if (peak.available()) {
             EXPECT_LT(peak.growthMiB(), 32);
+        }
         ASSERT_EQ(image->getWidth(), 100u);
         ASSERT_EQ(image->getHeight(), 100u);
         // The middle of the strip, around its sample 2000.

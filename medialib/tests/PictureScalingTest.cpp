@@ -114,8 +114,9 @@ TEST(PictureScaling, ResamplingKeepsFlatsAndSlopesAndInterpolatesWhereItGrows)
         // Far enough from the ends that the triangle lies inside the picture.
         for (uint32_t x = 0; x < width; ++x) {
             const double centre = (x + 0.5) * step - 0.5;
-            if (centre - reach >= 0.0 && centre + reach <= 39.0)
+            if (centre - reach >= 0.0 && centre + reach <= 39.0) {
                 EXPECT_NEAR(values[x], 3.0 * centre, 0.1) << width << " at " << x;
+            }
         }
         for (const float value : valuesOf(*Pixels(PictureScaling::resampled(*flat, width, 5))))
             EXPECT_NEAR(value, 77.25f, 1e-4) << width;

@@ -328,7 +328,7 @@ TEST(PngCutShort, RowsAFileNeverHeldCostNoMemory)
     ASSERT_TRUE(writeBytes(path, pngStart(side, side) + bigEndian32(1 << 20) + "IDAT" + deflatedSoFar(rows)));
     ASSERT_LT(readBytes(path).size(), 1024u);
 
-    const auto readAndLook = [path, side]() -> std::string {
+    const auto readAndLook = [path]() -> std::string {
         auto image = MImage::Create();
         if (!image->load(path, 0))
             return "not read: " + image->messages().errorText();

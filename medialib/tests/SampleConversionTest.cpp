@@ -163,8 +163,9 @@ TEST(SampleConversionTest, StripsHoldTheRowsAsConvertedOneByOne)
             uint32_t y = 0;
             for (uint32_t count = 0; const unsigned char* strip = strips.next(count);) {
                 ASSERT_GT(count, 0u);
-                if (y + count < height)
+                if (y + count < height) {
                     ASSERT_EQ(count % multiple, 0u);
+                }
                 for (uint32_t r = 0; r < count; ++r, ++y) {
                     layout.pack(view, y, 0, expected.data());
                     ASSERT_EQ(std::memcmp(strip + r * strips.rowBytes(), expected.data(), expected.size()), 0)
@@ -223,8 +224,9 @@ TEST(SampleConversionTest, DecodedStripsStoreEveryRowOnce)
         while (unsigned char* strip = strips.next(first, count)) {
             ASSERT_EQ(first, expectedFirst);
             ASSERT_GT(count, 0u);
-            if (first + count < c.height)
+            if (first + count < c.height) {
                 ASSERT_EQ(count % c.multiple, 0u);
+            }
             for (uint32_t r = 0; r < count; ++r)
                 for (std::size_t i = 0; i < c.rowBytes; i += 997)
                     strip[r * strips.rowBytes() + i] = static_cast<unsigned char>((first + r) * 7 + i);

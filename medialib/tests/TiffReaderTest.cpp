@@ -237,8 +237,9 @@ TEST(TiffReader, AFileCutShortNeverMakesItsWholePictureResident)
         auto image = MImage::Create();
         EXPECT_FALSE(image->load(folder / name, 0));
         EXPECT_TRUE(namesInEveryError(image->messages(), folder / name)) << image->messages().errorText();
-        if (peak.available())
+        if (peak.available()) {
             EXPECT_LE(peak.growthMiB(), allowedMiB);
+        }
     }
 }
 
@@ -861,7 +862,6 @@ TEST(TiffReader, SamplesNarrowerThanAByteGiveExactLevels)
         const unsigned channels = c.photometric == PHOTOMETRIC_PALETTE ? 3 : c.samples;
         ASSERT_EQ(image->getSpectrum(), channels);
         const auto level = [&](uint64_t v) { return static_cast<float>(double(v) * (255.0 / top)); };
-        const std::size_t planeSize = std::size_t(c.width) * height;
         for (unsigned page = 0; page < c.pages; ++page)
             for (unsigned ch = 0; ch < channels; ++ch)
                 for (uint32_t y = 0; y < height; ++y)

@@ -145,7 +145,7 @@ bool UiAction::initialize()
     ActionToolTip::apply(*this);
     connect(this, &QAction::triggered, this, &UiAction::execute, Qt::UniqueConnection);
     connect(m_action.get(), &WAction::commandChanged, this, &UiAction::update, Qt::UniqueConnection);
-    m_action->notifyChange();
+    m_action->announceChange();
     return true;
 }
 

@@ -76,7 +76,7 @@ void WAction::setCommand(const NCommand::MCommand::Shared& command)
         target->addObserver(self);
 }
 
-void WAction::notifyChange()
+void WAction::announceChange()
 {
     m_changePending = true;
     if (!m_clock.isValid() || m_clock.elapsed() >= HeartbeatInterval) {
@@ -106,21 +106,21 @@ bool WAction::followsUndoHistory()
 bool WAction::handleChange(const MObject::Shared&, const MObject::Shared&, const std::string&,
                            const MObject::Shared&)
 {
-    notifyChange();
+    announceChange();
     return true;
 }
 
 bool WAction::handleInsert(const MObject::Shared&, const MObject::Shared&, uint64_t, const std::string&,
                            const MObject::Shared&)
 {
-    notifyChange();
+    announceChange();
     return true;
 }
 
 bool WAction::handleRemove(const MObject::Shared&, const MObject::Shared&, const std::string&,
                            const MObject::Shared&)
 {
-    notifyChange();
+    announceChange();
     return true;
 }
 

@@ -36,7 +36,7 @@ public:
     void setCommand(const NCommand::MCommand::Shared& command) override;
 
     // Announces a change of the command now or at the next heartbeat tick.
-    void notifyChange();
+    void announceChange();
     bool isChangePending() const { return m_changePending; }
 
     bool handleChange(const MObject::Shared& source, const MObject::Shared& container, const std::string& key,

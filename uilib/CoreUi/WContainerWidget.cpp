@@ -57,19 +57,20 @@ UiContainerWidget* WContainerWidget::createUiContainerWidget(bool initialize)
     return m_container.data();
 }
 
-void WContainerWidget::onItemAdded(NCore::Index index, const NCore::String& key, const MObject::Shared& item)
+void WContainerWidget::onDataItemAdded(NCore::Index index, const NCore::String& key,
+                                       const MObject::Shared& item)
 {
     if (m_container)
         m_container->doAddItem(index, key, item);
 }
 
-void WContainerWidget::onItemChanged(const NCore::String& key, const MObject::Shared& item)
+void WContainerWidget::onDataItemChanged(const NCore::String& key, const MObject::Shared& item)
 {
     if (m_container)
         m_container->doUpdateItem(key, item);
 }
 
-void WContainerWidget::onItemRemoved(const NCore::String& key, const MObject::Shared& item)
+void WContainerWidget::onDataItemRemoved(const NCore::String& key, const MObject::Shared& item)
 {
     if (m_container)
         m_container->doRemoveItem(key, item);
@@ -114,7 +115,7 @@ bool WContainerWidget::handleChange(const MObject::Shared& source, const MObject
                                     const std::string& key, const MObject::Shared& item)
 {
     if (source && source == getDataObject() && passesItemTest(item))
-        onItemChanged(key, item);
+        onDataItemChanged(key, item);
     return true;
 }
 
@@ -123,7 +124,7 @@ bool WContainerWidget::handleInsert(const MObject::Shared& source, const MObject
 {
     if (source && source == getDataObject()) {
         if (passesItemTest(item))
-            onItemAdded(position, key, item);
+            onDataItemAdded(position, key, item);
     } else if (isContextItem(source, item)) {
         onItemSelected(key, item);
     }
@@ -135,7 +136,7 @@ bool WContainerWidget::handleRemove(const MObject::Shared& source, const MObject
 {
     if (source && source == getDataObject()) {
         if (passesItemTest(item))
-            onItemRemoved(key, item);
+            onDataItemRemoved(key, item);
     } else if (isContextItem(source, item)) {
         onItemDeselected(key, item);
     }

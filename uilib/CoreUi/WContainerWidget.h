@@ -28,9 +28,11 @@ public:
     virtual UiContainerWidget* getUiContainerWidget() const;
     virtual UiContainerWidget* createUiContainerWidget(bool initialize);
 
-    virtual void onItemAdded(NCore::Index index, const NCore::String& key, const MObject::Shared& item);
-    virtual void onItemChanged(const NCore::String& key, const MObject::Shared& item);
-    virtual void onItemRemoved(const NCore::String& key, const MObject::Shared& item);
+    // An item of the data object added, changed or removed, shown so by the Qt widget. Named apart from the
+    // container's own onItemRemoved, which tells of the descriptor's own fields.
+    virtual void onDataItemAdded(NCore::Index index, const NCore::String& key, const MObject::Shared& item);
+    virtual void onDataItemChanged(const NCore::String& key, const MObject::Shared& item);
+    virtual void onDataItemRemoved(const NCore::String& key, const MObject::Shared& item);
     virtual void onItemSelected(const NCore::String& key, const MObject::Shared& item);
     virtual void onItemDeselected(const NCore::String& key, const MObject::Shared& item);
     // The container whose items are shown; none here.

@@ -52,7 +52,7 @@ bool WDocumentComposition::handleChange(const MObject::Shared& source, const MOb
                                         const std::string& key, const MObject::Shared& item)
 {
     if (item && passes(source, item))
-        onItemChanged(key, item);
+        onDataItemChanged(key, item);
     followStep(source, container, item);
     return item != nullptr;
 }
@@ -62,7 +62,7 @@ bool WDocumentComposition::handleInsert(const MObject::Shared& source, const MOb
                                         const MObject::Shared& item)
 {
     if (item && passes(source, item))
-        onItemAdded(position, key, item);
+        onDataItemAdded(position, key, item);
     followStep(source, container, item);
     return item != nullptr;
 }
@@ -71,7 +71,7 @@ bool WDocumentComposition::handleRemove(const MObject::Shared& source, const MOb
                                         const std::string& key, const MObject::Shared& item)
 {
     if (item && passes(source, item))
-        onItemRemoved(key, item);
+        onDataItemRemoved(key, item);
     followStep(source, container, item);
     return item != nullptr;
 }

@@ -369,8 +369,8 @@ TEST_F(CommandAction, AnnouncesABurstOfChangesAtOnceAndThenOnceATick)
     QSignalSpy changed(descriptor.get(), &WAction::commandChanged);
 
     // A new action's clock has just started: its changes wait for the next tick, which announces them once.
-    descriptor->notifyChange();
-    descriptor->notifyChange();
+    descriptor->announceChange();
+    descriptor->announceChange();
     EXPECT_TRUE(descriptor->isChangePending());
     EXPECT_EQ(changed.count(), 0);
     QMetaObject::invokeMethod(WAction::heartbeatTimer(), "timeout");
@@ -382,9 +382,9 @@ TEST_F(CommandAction, AnnouncesABurstOfChangesAtOnceAndThenOnceATick)
     // A second later the first change goes out at once and the next one waits again.
     QTest::qWait(WAction::HeartbeatInterval + 50);
     const int before = changed.count();
-    descriptor->notifyChange();
+    descriptor->announceChange();
     EXPECT_EQ(changed.count(), before + 1);
-    descriptor->notifyChange();
+    descriptor->announceChange();
     EXPECT_TRUE(descriptor->isChangePending());
     EXPECT_EQ(changed.count(), before + 1);
 }

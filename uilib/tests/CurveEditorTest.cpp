@@ -152,8 +152,9 @@ TEST(SplineView, EveryCurveHasTheContrastOfLargeText)
         const QRect band(top.x() - 2, top.y(), 5, bottom.y() - top.y());
         EXPECT_GE(ZavrekTest::inkContrast(picture, band), 3.0)
             << colour.red << "," << colour.green << "," << colour.blue;
-        if (colour.blue == 255)
+        if (colour.blue == 255) {
             EXPECT_FALSE(ZavrekTest::renderToPng(&view, "spline-view-blue").isEmpty());
+        }
     }
 }
 

@@ -708,8 +708,9 @@ TEST_F(Canvas, TheCheckerboardIsMadeOnceAPictureOfItsSizeShowsThroughIt)
         ASSERT_TRUE(board);
         EXPECT_EQ(!board->pixmap().isNull(), step.made);
         EXPECT_EQ(board->isVisible(), step.alpha < 255);
-        if (step.made)
+        if (step.made) {
             EXPECT_EQ(board->pixmap().size(), step.size);
+        }
         // A sliver shows blended with what lies around it: only the photographs' middles are looked at.
         if (step.size.height() < 10)
             continue;
@@ -828,8 +829,9 @@ TEST(CanvasSizeChange, PaintsOnceAndShowsWhatAFreshViewShows)
                                             << (step.translucent ? ", translucent" : ""));
             QImage* picture = surface->getImageToRewrite(step.size);
             ASSERT_EQ(picture->size(), step.size);
-            if (before)
+            if (before) {
                 EXPECT_EQ(picture->constBits() == before, step.sameMemory) << "the memory of the one before";
+            }
             drawPattern(*picture, step.translucent);
             before = picture->constBits();
             counter.paints = 0;

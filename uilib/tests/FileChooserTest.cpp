@@ -251,8 +251,9 @@ TEST_F(FileChooser, TheQuestionBeforeOverwritingAFileIsAskedOnce)
         EXPECT_EQ(questions.size(), 1) << questions.join(" | ").toStdString();
         const std::string written = asksItself ? saveAs->getFilePathValue() : save->getFilePathValue();
         EXPECT_EQ(written, (folder + "/taken.png").toStdString());
-        if (asksItself)
+        if (asksItself) {
             EXPECT_EQ(saveAs->runs, 1);
+        }
     }
 }
 

@@ -603,8 +603,9 @@ TEST(FileThumbnails, TheListShowsPicturesAPixelThinInEitherViewSelectedOrNot)
                 ASSERT_FALSE(icon.isNull()) << name;
                 EXPECT_TRUE(QRect(QPoint(0, 0), iconSize).contains(icon.rect()))
                     << name << " " << icon.width() << " x " << icon.height();
-                if (state == QIcon::Normal)
+                if (state == QIcon::Normal) {
                     EXPECT_GT(shareOf(icon, green), 0.9) << name;
+                }
             }
         }
     }

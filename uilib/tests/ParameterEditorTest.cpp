@@ -315,8 +315,9 @@ TEST_F(RealParameterEditor, RowsLeaveOutWhatTheFieldsAskToBeLeftOut)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto probe = EditorProbeEffect::Create();
-        if (c.attribute)
+        if (c.attribute) {
             ASSERT_TRUE(probe->setFieldProperty("Ratio", c.attribute, MBoolean::Create(true)));
+        }
         std::unique_ptr<ProcessUi::UiRunnableWidget> runnable(
             qobject_cast<ProcessUi::UiRunnableWidget*>(CoreUi::WObjectFactory::Singleton()->instantiateWidget(
                 ProcessUi::WRunnableWidget::Class(), nullptr, probe)));

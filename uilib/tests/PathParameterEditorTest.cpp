@@ -103,8 +103,8 @@ TEST_F(PathParameterEditor, EveryTypedCharacterIsAnUndoStep)
 
 TEST_F(PathParameterEditor, BothEditorsControlsFollowTheEnabledState)
 {
-    for (const std::shared_ptr<MParameter> parameter : {std::shared_ptr<MParameter>(effect->getPicture()),
-                                                        std::shared_ptr<MParameter>(effect->getFolder())}) {
+    for (const std::shared_ptr<MParameter>& parameter : {std::shared_ptr<MParameter>(effect->getPicture()),
+                                                         std::shared_ptr<MParameter>(effect->getFolder())}) {
         auto* widget = editorFor(parameter);
         ASSERT_TRUE(widget && widget->pathEdit() && widget->browseButton());
         parameter->setIsEnabledValue(false);

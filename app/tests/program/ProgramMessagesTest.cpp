@@ -167,8 +167,9 @@ TEST(ProgramMessages, EveryRunTellsWhatFailedOnceAndTheStatusBarFollowsItsEnd)
     };
     TarneTest::runInEventLoop(hooks, scenario);
     EXPECT_EQ(TarneTest::runProgramInProcess(hooks), 0);
-    if (small)
+    if (small) {
         EXPECT_EQ(::umount(tiny.c_str()), 0);
+    }
     answers.reset();
     const auto joined = [](const QStringList& texts) { return texts.join("\n----\n").toStdString(); };
     ASSERT_EQ(boxes.size(), small ? 3u : 2u);

@@ -280,8 +280,9 @@ TEST(ProgramStartupRefused, WithoutASettingsFileTheMessageBoxNamesTheFileWhereTh
             ASSERT_TRUE(box);
             shown = box->text();
             EXPECT_EQ(box->icon(), QMessageBox::Critical);
-            if (QTest::qWaitForWindowExposed(box))
+            if (QTest::qWaitForWindowExposed(box)) {
                 EXPECT_FALSE(TarneTest::saveShot(box, "tarne-no-settings.png").isEmpty());
+            }
             box->button(QMessageBox::Ok)->click();
         };
         EXPECT_EQ(runStartup({}, hooks), NTarne::TarneStartup::NoSettingsExitCode);

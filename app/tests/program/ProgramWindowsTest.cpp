@@ -511,7 +511,6 @@ TEST(ProgramLayout, ASecondRunShowsTheWindowAsTheFirstLeftIt)
         runToTheEnd(hooks, [&](QWidget* mainWidget) {
             const FirstWindow opened = firstWindowOf(mainWidget);
             ASSERT_TRUE(opened.window);
-            UiTarneApplication* application = opened.application;
             UiTarneModelWindow* projectWindow = opened.projectWindow;
             MainWindow* window = opened.window;
             ASSERT_NO_FATAL_FAILURE(importThroughMenu(*answers, projectWindow, {harbour, beach}, 10000));

@@ -92,8 +92,9 @@ TEST(TarneMainWindow, TheWindowMenuNamesTheDocksAndItsShortcuts)
     EXPECT_EQ(entries, QStringList({"Full screen F11", "-", "Toolbox Alt+1", "Effects Alt+3",
                                     "Sequence Alt+4", "-", "Show All Alt+0"}));
     for (QAction* action : menu->actions())
-        if (!action->isSeparator())
+        if (!action->isSeparator()) {
             EXPECT_TRUE(action->isCheckable()) << action->text().toStdString();
+        }
 }
 
 TEST(TarneMainWindow, ShowAllHidesAndShowsTheDocksAndTheirEntriesFollow)

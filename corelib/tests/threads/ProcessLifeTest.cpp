@@ -335,8 +335,9 @@ struct BusyQueue
     ~BusyQueue()
     {
         go = true;
-        if (live.queue)
+        if (live.queue) {
             EXPECT_TRUE(live.queue->terminateProcess());
+        }
         for (const auto& processor : processors)
             EXPECT_TRUE(processor->joinThread(20000));
     }

@@ -197,8 +197,9 @@ TEST(WakeOnWork, AQueuedTaskStartsWithinHalfAPoll)
     }
     std::printf("queued task to worker: median %.3f ms, worst %.3f ms\n", median(latencies),
                 *std::max_element(latencies.begin(), latencies.end()));
-    if (HandOverTimesHold)
+    if (HandOverTimesHold) {
         EXPECT_LT(median(latencies), HalfAPoll);
+    }
 }
 
 TEST(WakeOnWork, ARestartReachesTheWorkerWithinHalfAPoll)
@@ -226,6 +227,7 @@ TEST(WakeOnWork, ARestartReachesTheWorkerWithinHalfAPoll)
                 *std::max_element(toStop.begin(), toStop.end()));
     std::printf("restart to the next task's start: median %.3f ms, worst %.3f ms\n", median(toNextTask),
                 *std::max_element(toNextTask.begin(), toNextTask.end()));
-    if (HandOverTimesHold)
+    if (HandOverTimesHold) {
         EXPECT_LT(median(toNextTask), HalfAPoll);
+    }
 }

@@ -304,7 +304,7 @@ bool DecodedImage::makeTurned(uint64_t width, uint64_t height, DecodedImage& tur
     turned.m_source = m_source;
     turned.m_target = m_target;
     const bool takesTarget = m_target && m_spectrum == 3 && uint64_t(m_target->width()) == width &&
-                             uint64_t(m_target->height()) == height && m_target->depth() == m_depth;
+                             uint64_t(m_target->height()) == height && uint64_t(m_target->depth()) == m_depth;
     if (takesTarget && inTarget()) {
         try {
             install(new ToolkitImage(*m_image, false), false);

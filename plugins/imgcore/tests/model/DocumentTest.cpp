@@ -197,12 +197,13 @@ TEST_F(ImageDocumentTest, AFolderDocumentsFramesHaveTheSizesOfTheirPictures)
         EXPECT_TRUE(shown->getChannel()->getFrameSize(frame, scale, width, height)) << frame;
         const auto image = NMedia::MImage::Cast(shown->getFrameData(frame, scale));
         EXPECT_TRUE(image && image->getWidth() == width && image->getHeight() == height) << frame;
-        if (image)
+        if (image) {
             EXPECT_EQ(
                 std::make_pair(uint64_t(image->getUnscaledWidth()), uint64_t(image->getUnscaledHeight())),
                 std::make_pair(uint64_t(static_cast<uint32_t>(width / scale)),
                                uint64_t(static_cast<uint32_t>(height / scale))))
                 << frame;
+        }
         return std::make_pair(width, height);
     };
     using Sides = std::pair<uint64_t, uint64_t>;

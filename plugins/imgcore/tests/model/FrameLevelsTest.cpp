@@ -354,8 +354,9 @@ TEST_F(FrameLevelsTest, AFrameReadInPassingIsKeptOnlyWhenAnotherAsksForIt)
         ASSERT_TRUE(read);
         EXPECT_EQ(read->getWidth(), 640u);
         EXPECT_EQ(decodes(), before + 1);
-        if (asked)
+        if (asked) {
             ASSERT_TRUE(at(media, 0.24));
+        }
         // Let go of while another reader still holds it, it stays for that reader.
         auto other = levels.frameIfKept(request);
         ASSERT_TRUE(other);

@@ -116,10 +116,11 @@ protected:
     void SetUp() override
     {
         const std::string picture = home->folder() + "Harbour.png";
-        if (!fs::exists(picture))
+        if (!fs::exists(picture)) {
             ASSERT_TRUE(ZavrekTest::writePng(picture, 64, 48, 3, [](unsigned x, unsigned, unsigned c) {
                 return x < 32 ? 200u - 60 * c : 20u + 60 * c;
             }));
+        }
         ASSERT_TRUE(ImageDocumentProject::import(picture, project));
         CanvasViewerWindow::Window window;
         ASSERT_TRUE(CanvasViewerWindow::open(project, QSize(640, 480), window));
@@ -349,9 +350,10 @@ TEST_F(PaintedCanvasViewer, PicturesAPixelThinShowAtEveryResolution)
     for (const QSize size : {QSize(1, 4000), QSize(4000, 2)}) {
         const std::string picture = home->folder() + "thin-" + std::to_string(size.width()) + "x" +
                                     std::to_string(size.height()) + ".png";
-        if (!fs::exists(picture))
+        if (!fs::exists(picture)) {
             ASSERT_TRUE(ZavrekTest::writePng(picture, size.width(), size.height(), 3,
                                              [&](unsigned, unsigned, unsigned c) { return green[c]; }));
+        }
         ImageDocumentProject thin;
         ASSERT_TRUE(ImageDocumentProject::import(picture, thin));
         CanvasViewerWindow::Window window;
@@ -457,8 +459,9 @@ TEST_F(PaintedCanvasViewer, AnOpenedPhotographIsDecodedAheadAtTheSizeItsCanvasSh
         const bool imported = ImageDocumentProject::import(pictures, project);
         NMedia::FrameLevels::setReadAheadOnOpen(true);
         ASSERT_TRUE(imported);
-        if (c.decoded)
+        if (c.decoded) {
             EXPECT_TRUE(waitFor([&] { return NMedia::DecodedImage::tally().pictures > before.pictures; }));
+        }
         // Time for a read that should not come.
         settleFor(300);
         const auto after = NMedia::DecodedImage::tally();
@@ -1241,10 +1244,11 @@ TEST_F(PaintedCanvasViewer, AtOriginalSizeAPartUnderABlurShowsTheExportsPixelsOn
 TEST_F(PaintedCanvasViewer, PaintedObjectsDrawAPartAsTheyDrawTheWholeFrameThere)
 {
     const std::string picture = home->folder() + "Harbour wall.png";
-    if (!fs::exists(picture))
+    if (!fs::exists(picture)) {
         ASSERT_TRUE(ZavrekTest::writePng(picture, 600, 400, 3, [](unsigned x, unsigned y, unsigned c) {
             return (x * 3 + y * 5 + c * 70 + (x / 9) * (y / 7)) % 256;
         }));
+    }
     ImageDocumentProject quay;
     ASSERT_TRUE(ImageDocumentProject::import(picture, quay));
     const auto frame = NModel::MCompositionFrame::Create(quay.composition, 0, true);

@@ -129,8 +129,9 @@ TEST_F(PictureExport, ASixteenBitPictureExportedUntouchedKeepsEverySample)
                         ADD_FAILURE() << "(" << x << ", " << y << ") channel " << c << ": "
                                       << sample16(pixels(x, y, 0, c)) << " for " << sample(x, y, c);
         EXPECT_EQ(wrong, 0);
-        if (image->getSpectrum() == 4)
+        if (image->getSpectrum() == 4) {
             EXPECT_EQ(sample16(pixels(50, 18, 0, 3)), 65535u);
+        }
     }
 }
 

@@ -244,7 +244,7 @@ TEST_F(RegionComposition, PicturesKeptOfAPartServeALaterRunOfAPartTheyHold)
     const auto run = [&](const PixelRect& part) {
         const auto snapshot = frame->createSnapshot();
         const auto records = NModel::MFrameStageRecords::Create(snapshot, 0);
-        return composed(snapshot, 1.0f, part, {cache, records});
+        return composed(snapshot, 1.0f, part, {cache, records, nullptr, 0.0f});
     };
     const PixelRect shown{100, 80, 200, 150};
     const auto first = run(shown);
@@ -319,8 +319,9 @@ TEST_F(RegionComposition, APartTakesTheWholeFramesFiguresAndReadsOnlyWhatItReach
             EXPECT_TRUE(holdsThePart(staged(part, 0.45f, &kept), changing, part)) << "while a value changes";
             EXPECT_TRUE(holdsThePart(staged(part, 1.0f, &kept), exact, part)) << "at rest";
             // The pictures a run keeps are those it made, after each operation: of its reach alone.
-            if (PixelRect{0, 0, 400, 300}.contains(part))
+            if (PixelRect{0, 0, 400, 300}.contains(part)) {
                 EXPECT_LT(kept, frameBytes);
+            }
         }
     }
 }

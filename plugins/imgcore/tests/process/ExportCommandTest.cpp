@@ -378,8 +378,9 @@ TEST_F(ExportCommand, TheCanvasesKeepNoStagesWhileItRuns)
     ASSERT_TRUE(exporter->execute(task(exporter)));
     // Read before the run is asked whether it still runs: it ends once, after letting the caches keep.
     const bool held = NModel::MFrameStageCache::heldBack();
-    if (exporter->isExporting())
+    if (exporter->isExporting()) {
         EXPECT_TRUE(held);
+    }
     ASSERT_TRUE(waitUntilDone(exporter));
     EXPECT_EQ(written().size(), 24u);
     EXPECT_FALSE(NModel::MFrameStageCache::heldBack());
@@ -434,8 +435,9 @@ TEST_F(ExportCommand, OffersTheFolderFormatAndDepthLastExported)
             other.composition, CSaveCompositionFrames::Class(), other.model));
         if (made && chosen)
             chosen(*made);
-        if (made)
+        if (made) {
             EXPECT_TRUE(initializeFor(made, taskFor(made)));
+        }
         return made;
     };
     const auto offeredIn = [](const CSaveCompositionFrames::Shared& exporter, const std::string& dir,

@@ -145,8 +145,9 @@ TEST_F(LayerCommands, WithoutTargetOrModelTheyDoNothing)
 
         // A target of another kind is treated as none.
         const auto other = command(type, MImageDocument::Create());
-        if (other)
+        if (other) {
             EXPECT_FALSE(other->execute(taskFor(other))) << type->getNameValue();
+        }
     }
 }
 

@@ -332,9 +332,10 @@ TEST(ImageResize, BandedShrinkGivesTheToolkitsValues)
         EXPECT_EQ(0, std::memcmp(shrunk.data(), expected.data(), expected.size() * sizeof(float)))
             << c.width << "x" << c.height << " of " << c.value;
         const float* last = shrunk.data(0, 0, 0, c.channels - 1);
-        if (c.value == std::trunc(c.value))
+        if (c.value == std::trunc(c.value)) {
             EXPECT_TRUE(std::all_of(last, last + std::size_t(c.toWidth) * c.toHeight,
                                     [&c](float v) { return v == c.value; }));
+        }
     }
     // One value off the flat changes its plane as the toolkit's average does.
     ToolkitImage nearly(64, 64, 1, 4, 255.0f);

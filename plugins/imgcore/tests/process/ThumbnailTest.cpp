@@ -428,8 +428,9 @@ TEST_F(ThumbnailCache, APictureHeldInItsSamplesHasItsThumbnailMadeFromThemAlone)
     ASSERT_EQ(pixelsOf(made).size(), expected->size());
     EXPECT_EQ(0, std::memcmp(pixelsOf(made).data(), expected->data(), expected->size() * sizeof(float)));
     const long floatsMiB = long(uint64_t(width) * height * 3 * sizeof(float) >> 20);
-    if (peak.available())
+    if (peak.available()) {
         EXPECT_LT(growth, floatsMiB / 2) << "of " << floatsMiB << " MiB of floats";
+    }
 }
 
 TEST_F(ThumbnailCache, EachFrameHasItsOwnEntry)

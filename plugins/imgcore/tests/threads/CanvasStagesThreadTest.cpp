@@ -440,8 +440,9 @@ TEST_F(CanvasStages, ChangesCopyIntoBuffersEarlierRunsLetGoAndNeverIntoAHeldPict
             change(effects.back(), "Seed", 10 + step);
         const auto picture = live.render(frame, 1.0f, document);
         EXPECT_TRUE(samePicture(picture, fullRender()));
-        if (step >= 3 && step % 2)
+        if (step >= 3 && step % 2) {
             EXPECT_GT(live.renderer->getTouchedBufferReuses(), before);
+        }
         if (step == 2) {
             held = picture;
             heldPixels = MImage::CreateFullCopy(picture);

@@ -130,11 +130,12 @@ protected:
         home = std::make_unique<PluginInstallation::ScratchHome>();
         // The plug-ins load once per process; the suites derived from this one find them loaded.
         static bool loaded = false;
-        if (!loaded)
+        if (!loaded) {
             ASSERT_TRUE(InstalledImagePlugins::loadFromInstallation(
                 home->folder(), kProduct,
                 {ZAVREK_IMGCORE_MODEL_LIBRARY, ZAVREK_IMGCORE_PROCESS_LIBRARY, ZAVREK_IMGCORE_UI_LIBRARY},
                 [] { return CoreUi::WObjectFactory::Singleton()->defineTypes(nullptr); }));
+        }
         loaded = true;
         ASSERT_TRUE(MPackageManager::Singleton()->getPackage("PImageUi"));
         for (const char* name : {"WImageModelItemViewer", "WDrawableImageModelItemEditor", "MFrameRenderer"})
@@ -171,10 +172,11 @@ protected:
     virtual void writePicture(const std::string& folder, std::string& picture)
     {
         picture = folder + "Harbour.png";
-        if (!fs::exists(picture))
+        if (!fs::exists(picture)) {
             ASSERT_TRUE(ZavrekTest::writePng(picture, 64, 48, 3, [](unsigned x, unsigned, unsigned c) {
                 return x < 32 ? kLeft[c] : kRight[c];
             }));
+        }
     }
 
     void TearDown() override
@@ -992,8 +994,9 @@ protected:
     void writePicture(const std::string& folder, std::string& picture) override
     {
         picture = folder + "Weave.png";
-        if (!fs::exists(picture))
+        if (!fs::exists(picture)) {
             ASSERT_TRUE(ZavrekTest::writePng(picture, Width, Height, 3, weave));
+        }
     }
 
     // Whether the newest detail is of the scale and holds what the view shows of the picture.

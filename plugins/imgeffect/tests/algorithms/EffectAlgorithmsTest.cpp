@@ -84,10 +84,11 @@ TEST(EffectAlgorithms, EveryEffectRunsOnEveryChannelCountAndSize)
                 ASSERT_TRUE(run.pixels.is_sameXYZC(before));
                 EXPECT_FALSE(hasNonFinite(run.pixels));
                 // Colour effects leave the alpha of grey-with-alpha and of colour pictures alone.
-                if (effect.colour && (channels == 2 || channels == 4))
+                if (effect.colour && (channels == 2 || channels == 4)) {
                     EXPECT_EQ(largestDifference(channelOf(run.pixels, channels - 1),
                                                 channelOf(before, channels - 1)),
                               0.0);
+                }
             }
 }
 

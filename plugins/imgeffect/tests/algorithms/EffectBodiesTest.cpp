@@ -136,11 +136,13 @@ TEST(EffectBodies, EveryNumberAtTheEndsOfItsRangeGivesFiniteValues)
             const std::string name = field->getNameValue();
             const auto real = NProcess::MDoubleParameter::Cast(probe->getField(name));
             const auto whole = NProcess::MIntegerParameter::Cast(probe->getField(name));
-            std::vector<double> ends;
-            if (real)
-                ends = {real->getMinimumValue(), real->getMaximumValue()};
-            else if (whole && name != "Seed")
-                ends = {double(whole->getMinimumValue()), double(whole->getMaximumValue())};
+            const std::vector<double> ends = [&]() -> std::vector<double> {
+                if (real)
+                    return {real->getMinimumValue(), real->getMaximumValue()};
+                if (whole && name != "Seed")
+                    return {double(whole->getMinimumValue()), double(whole->getMaximumValue())};
+                return {};
+            }();
             for (double value : ends) {
                 SCOPED_TRACE(std::string(body.type) + " " + name + " = " + std::to_string(value));
                 const auto run = runWith(body.type, before, [&](const MOperation::Shared& e) {

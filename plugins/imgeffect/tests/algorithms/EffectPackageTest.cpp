@@ -428,8 +428,9 @@ TEST(EffectPackage, SecondCatalogueTypesCarryTheirTextsAndFields)
         EXPECT_NE(type->getDecoration(Attribute::InfoLabel), type->getDecoration(Attribute::InfoDescription));
         const auto version = std::dynamic_pointer_cast<MVersion>(type->getDecoration(Attribute::InfoVersion));
         EXPECT_EQ(bool(version), t.versioned);
-        if (version)
+        if (version) {
             EXPECT_EQ(version->getString(), "1.0.0");
+        }
         EXPECT_FALSE(type->getDecoration(Attribute::UIWidget));
         // The denoise is offered through its base's associate, not one of its own.
         EXPECT_EQ(type->hasAssociate("MImageDocument"), std::string(t.base) != "MImageWavelet");
@@ -455,8 +456,9 @@ TEST(EffectPackage, SecondCatalogueTypesCarryTheirTextsAndFields)
             const auto hidden =
                 std::dynamic_pointer_cast<MBoolean>(type->getFieldProperty(f.name, Attribute::UIHidden));
             EXPECT_EQ(bool(hidden), f.hidden);
-            if (hidden)
+            if (hidden) {
                 EXPECT_TRUE(hidden->getValue());
+            }
             EXPECT_FALSE(type->getFieldProperty(f.name, Attribute::UIWidget));
         }
         // The object the factory makes holds a parameter for every field.

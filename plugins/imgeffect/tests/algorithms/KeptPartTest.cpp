@@ -123,16 +123,18 @@ TEST(KeptPartOfAnEffect, IsThePartOfTheWholePictureItMakesToTheBit)
                     EXPECT_EQ(output->getFrameWidth(), uint64_t(frame.width));
                     EXPECT_EQ(output->getFrameHeight(), uint64_t(frame.height));
                     // The run goes on from what the effect made.
-                    if (!outOfPlace)
+                    if (!outOfPlace) {
                         EXPECT_EQ(task->getInputObject(), task->getOutputObject());
+                    }
                     const ToolkitImage expected = pixelsOf(made).get_crop(
                         int(at.x - place.x), int(at.y - place.y), int(at.right() - place.x - 1),
                         int(at.bottom() - place.y - 1));
                     const ToolkitImage& got = pixelsOf(output);
                     ASSERT_TRUE(got.is_sameXYZC(expected));
                     EXPECT_TRUE(sameSamples(got.data(), expected.data(), expected.size()));
-                    if (outOfPlace)
+                    if (outOfPlace) {
                         EXPECT_TRUE(sameSamples(pixelsOf(input).data(), original.data(), original.size()));
+                    }
                 }
             }
         }

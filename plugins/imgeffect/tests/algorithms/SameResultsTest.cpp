@@ -149,10 +149,11 @@ TEST(SameResults, TheBoxExtremaAreThoseOfTheWholeBoxAndTheToolkits)
                 const auto box = static_cast<unsigned>(side);
                 const int longEnough = side / 2 + 2;
                 if ((source.width() == 1 || source.width() > longEnough) &&
-                    (source.height() == 1 || source.height() > longEnough))
+                    (source.height() == 1 || source.height() > longEnough)) {
                     EXPECT_EQ(firstDifference(mine, smallest ? source.get_erode(box, box, box)
                                                              : source.get_dilate(box, box, box)),
                               "");
+                }
             }
     // A picture of three rows: a box of two reaches one row down, not to the third.
     auto threeRows = picture(2, 3, 1, [](int, int y, int) { return float(y); });
@@ -209,8 +210,9 @@ TEST(SameResults, TheOrderKeysOrderAsTheNumbersAndGiveThemBack)
                                           1e-40f, 0.5f,     7.0f,  3.0e38f, inf};
     for (std::size_t i = 0; i < ascending.size(); ++i) {
         EXPECT_TRUE(sameBits(NImage::valueOfOrderKey(NImage::orderKeyOf(ascending[i])), ascending[i]));
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(NImage::orderKeyOf(ascending[i - 1]), NImage::orderKeyOf(ascending[i])) << ascending[i];
+        }
     }
     // Not a number comes back as itself, so a window holding one still finds it when it leaves.
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -88,8 +88,9 @@ TEST(ChannelCurve, MapsTheSamplesWithinItsKnotsAndLimitsTheResult)
     {
         const float was = original(x, y);
         const float now = pixelsOf(values)(x, y);
-        if (was < 50.0f)
+        if (was < 50.0f) {
             EXPECT_EQ(now, was) << was;
+        }
         EXPECT_GE(now, 0.0f);
         EXPECT_LE(now, 255.0f);
     }
@@ -202,8 +203,9 @@ TEST(CurveSet, TheAlphaCurveActsOnlyOnAPictureWithAlpha)
         const ToolkitImage before = pixelsOf(image);
         ASSERT_TRUE(rgb->applyCurves(pixelsOf(image), nullptr));
         EXPECT_TRUE(pixelsOf(image).get_channels(0, 2) == before.get_channels(0, 2));
-        if (channels == 4)
+        if (channels == 4) {
             EXPECT_FLOAT_EQ(pixelsOf(image)(0, 0, 0, 3), 20.0f);
+        }
     }
 }
 

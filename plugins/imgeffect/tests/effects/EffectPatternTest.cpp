@@ -153,8 +153,9 @@ TEST(EffectPattern, ANewEffectHoldsItsOwnParameterNamedAsTheFieldInEveryField)
         // Two effects of one type never share a parameter.
         const auto other = makeEffect(name);
         for (const auto& field : parameterFields(type))
-            if (effect->getField(field))
+            if (effect->getField(field)) {
                 EXPECT_NE(effect->getField(field), other->getField(field)) << field;
+            }
     }
 }
 
@@ -284,8 +285,9 @@ TEST(EffectPattern, ADeepCopyWritesAsItsSourceAndMakesTheParametersItLacks)
         ASSERT_TRUE(copy);
         EXPECT_EQ(fileOf(copy), fileOf(effect));
         for (const auto& field : fields)
-            if (effect->getField(field))
+            if (effect->getField(field)) {
                 EXPECT_NE(copy->getField(field), effect->getField(field)) << field;
+            }
         if (fields.empty())
             continue;
         ASSERT_TRUE(effect->unsetField(fields.back()));
@@ -365,8 +367,9 @@ TEST(EffectPattern, EveryEffectComesBackFromTheProjectFileWithItsValues)
     for (const auto& name : concreteTypes()) {
         const auto effect = makeEffect(name);
         for (const auto& field : parameterFields(effect->getType()))
-            if (const auto parameter = effect->getField(field))
+            if (const auto parameter = effect->getField(field)) {
                 EXPECT_TRUE(changeValue(parameter)) << name << "." << field;
+            }
         ASSERT_TRUE(sequence->addOperation(NProcess::MOperation::Cast(effect))) << name;
         effects.push_back(effect);
     }

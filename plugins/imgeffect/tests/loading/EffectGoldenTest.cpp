@@ -217,8 +217,9 @@ TEST(EffectFramePasses, NeutralStagesMakeNoPassAndPointStagesShareOne)
             c.type, picture, [&](const MOperation::Shared& e) { applySetting(e, c.setting); });
         EXPECT_TRUE(run.done);
         EXPECT_EQ(NCore::BandSchedule::passCount() - before, c.passes);
-        if (c.passes == 0)
+        if (c.passes == 0) {
             EXPECT_EQ((run.pixels - picture).abs().max(), 0.0f);
+        }
     }
 }
 

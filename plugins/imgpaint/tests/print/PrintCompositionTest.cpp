@@ -1047,8 +1047,9 @@ TEST_F(PrintComposition, AnExportShowsItsProgressAndACancelLeavesTheFileAsItWas)
         EXPECT_EQ(log->completed.load(), 0);
         EXPECT_EQ(PaintTest::OTestHold::entered.load(), 2) << "no page is composed after the cancel";
         EXPECT_FALSE(runTask->hasErrors()) << errorsOf(runTask);
-        if (c.before)
+        if (c.before) {
             EXPECT_EQ(readFile(file), c.before);
+        }
         EXPECT_EQ(filesIn(folder + "/out"), present) << c.name;
     }
     // A run that is let go prints every page and replaces the file whole.
@@ -1062,8 +1063,9 @@ TEST_F(PrintComposition, AnExportShowsItsProgressAndACancelLeavesTheFileAsItWas)
     ASSERT_TRUE(execute(pdf, runTask)) << errorsOf(runTask);
     ASSERT_TRUE(waitFor([&] { return log->completed.load() == 1; }));
     EXPECT_EQ(runTask->getProgressIndicator()->getValue(), 4);
-    if (havePopplerTools())
+    if (havePopplerTools()) {
         EXPECT_EQ(pdfInfo(file).pages, 4);
+    }
     EXPECT_EQ(filesIn(folder + "/out"), std::vector<std::string>{"kept.pdf"});
 }
 
@@ -1128,8 +1130,9 @@ TEST_F(PrintComposition, WithoutAPrinterTheDialogOffersPrintToFileAtOnce)
     EXPECT_EQ(chosen.toStdString(), "Print to File (PDF)");
     EXPECT_EQ(offered.toStdString(), expected);
     EXPECT_TRUE(fs::is_regular_file(expected));
-    if (havePopplerTools())
+    if (havePopplerTools()) {
         EXPECT_EQ(pdfInfo(expected).pages, 2);
+    }
     EXPECT_EQ(print->getPrinter()->outputFileName().toStdString(), expected)
         << "the kept printer names the user's file, not the temporary one";
     EXPECT_EQ(printers->getValue(), CPrintImageComposition::PrintToFileName);

@@ -198,6 +198,7 @@ TEST_F(SixteenBitExport, ABorderATextAndARectangleLeaveTheRestOfTheTiffAsItWasAn
 
     // The export for a person to look at, written only when asked for: a 16-bit PNG.
     const std::string pictures = qEnvironmentVariable("ZAVREK_PAINT_PICTURES").toStdString();
-    if (!pictures.empty() && fs::create_directories(pictures) | fs::is_directory(pictures))
+    if (!pictures.empty() && (fs::create_directories(pictures) || fs::is_directory(pictures))) {
         EXPECT_TRUE(exported->save(pictures + "/exported-harbour.png", NMedia::Bits16));
+    }
 }

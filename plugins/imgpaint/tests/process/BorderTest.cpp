@@ -331,8 +331,9 @@ TEST(Border, EdgeShapes)
         const auto image = BorderDocument({rounded}).render(picture(100, 50));
         if (c.second && c.first > 1.0)
             EXPECT_EQ(alphaAt(image, 0, 0), 0.0f);
-        else if (!c.second)
+        else if (!c.second) {
             EXPECT_EQ(alphaAt(image, 0, 0), 255.0f);
+        }
         const auto path =
             rounded->outerPath(BorderDocument({rounded}).task(picture(100, 50)), QSizeF(100, 50));
         EXPECT_EQ(path.elementCount() > 5, c.second) << "a plain rectangle has five elements";

@@ -298,8 +298,9 @@ TEST(QImageConversion, ABufferGetsTheChannelsThePictureNeedsAndKeepsItselfWhenIt
         EXPECT_EQ(pixelsOf(buffer).spectrum(), c.expectedChannels);
         EXPECT_EQ(std::make_pair(buffer->getWidth(), buffer->getHeight()),
                   std::make_pair(uint64_t{6}, uint64_t{3}));
-        if (c.sameBuffer)
+        if (c.sameBuffer) {
             EXPECT_EQ(buffer->getPixels(), before) << "not made anew";
+        }
         const std::vector<float> expected = c.format == QImage::Format_ARGB32
                                                 ? std::vector<float>{10, 20, 30, 40}
                                                 : (c.expectedChannels == 4 ? std::vector<float>{10, 20, 30, 7}

@@ -112,8 +112,9 @@ TEST(PaintCopies, ACopyIsTheSourcesFieldsOverAFreshObjectAndIndependentOfTheSour
         EXPECT_EQ(fileOf(copy), fileOf(reference));
         EXPECT_EQ(fileOf(copy), written);
         for (const auto& field : parameterFields(*source))
-            if (const auto parameter = source->getField(field))
+            if (const auto parameter = source->getField(field)) {
                 EXPECT_NE(MCompound::Cast(copy)->getField(field), parameter) << field;
+            }
 
         // Edits of the source after the copy stay in the source.
         if (edited) {
@@ -133,8 +134,9 @@ TEST(PaintCopies, ACopyIsTheSourcesFieldsOverAFreshObjectAndIndependentOfTheSour
             const auto given = made->getField(field);
             const auto byDefault = fresh->getField(field);
             ASSERT_EQ(given != nullptr, byDefault != nullptr) << field;
-            if (given)
+            if (given) {
                 EXPECT_EQ(fileOf(given), fileOf(byDefault)) << field;
+            }
         }
         EXPECT_EQ(fileOf(made), fileOf(copyOverDefaults(source)));
     }

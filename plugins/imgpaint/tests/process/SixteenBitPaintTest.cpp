@@ -303,8 +303,9 @@ TEST(SixteenBitPaint, ATiledPaintingIsTheOneOfTheWholeAndSkipsWhatItDoesNotReach
         const auto& a = pixelsOf(whole);
         const auto& b = pixelsOf(tiled);
         EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
-        if (side == 7)
+        if (side == 7) {
             EXPECT_LT(painted.load(), 13 * 10) << "the tiles inside the band's hole are left";
+        }
     }
     // A reach of nothing paints nothing; a buffer without pixels, or of more channels than a Qt image
     // holds, is refused.
@@ -354,9 +355,10 @@ TEST(SixteenBitPaint, TileImagesBringBackOnlyWhatWasDrawnOnAndThatIn16Bits)
         }
         // A 16-bit sample reads into the tile as that sample (the buffer's column 1, the tile's first), and a
         // tile lying outside the buffer is refused.
-        if (channels == 3)
+        if (channels == 3) {
             EXPECT_EQ(reinterpret_cast<const uint16_t*>(filled.constScanLine(0))[0], 17)
                 << "the sample of 16 bits";
+        }
         EXPECT_FALSE(imageAreaToQImage(buffer, tile, QPoint(3, 0)));
         EXPECT_FALSE(qImageChangesIntoImage(tile, buffer, QPoint(3, 0), &filled));
     }
