@@ -1,6 +1,7 @@
 // What libpng warns of while memory runs out. libpng calls the reader's warning callback from its own frames,
 // through which nothing may be thrown; the callback must note the warning without allocating.
 
+#include "FailingAllocations.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
 #include "ScratchFolder.h"
@@ -16,18 +17,6 @@
 
 #include <dlfcn.h>
 
-// The sanitizers bring allocators of their own, which a test cannot stand in for.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ZAVREK_OWN_ALLOCATOR 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ZAVREK_OWN_ALLOCATOR 0
-#endif
-#endif
-#ifndef ZAVREK_OWN_ALLOCATOR
-#define ZAVREK_OWN_ALLOCATOR 1
-#endif
-
 using namespace NMedia;
 using namespace ZavrekTest;
 
@@ -36,45 +25,15 @@ namespace {
 // Whether the reads that make their libpng structures now have their warnings noted while every allocation
 // of the thread fails.
 std::atomic<bool> warningsWithoutMemory{false};
-thread_local bool allocationsFail = false;
 thread_local png_error_ptr readerWarning = nullptr;
-
-struct NoMemory
-{
-    NoMemory() { allocationsFail = true; }
-    ~NoMemory() { allocationsFail = false; }
-};
 
 void warnWithoutMemory(png_structp png, png_const_charp message)
 {
-    const NoMemory scope;
+    const AllocationsFail scope;
     readerWarning(png, message);
 }
 
 } // namespace
-
-#if ZAVREK_OWN_ALLOCATOR
-// The process's allocator, which fails on the thread where a test asks it to. Kept out of line, like the
-// releases below, where the compiler would take a block from malloc given back by delete for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    if (allocationsFail)
-        throw std::bad_alloc();
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-#endif
 
 // Stands in for libpng's own function: where a test asks, the reader's warning callback is called through
 // warnWithoutMemory.
@@ -95,7 +54,7 @@ extern "C" png_structp png_create_read_struct(png_const_charp version, png_voidp
 // while no memory can be had inside libpng's warning callback.
 TEST(PngWarnings, AreToldWhileMemoryRunsOut)
 {
-    if (!ZAVREK_OWN_ALLOCATOR)
+    if (!ownAllocator)
         GTEST_SKIP() << "the sanitizers' allocators stand in the way";
     ScratchFolder folder;
     ASSERT_TRUE(writePng(folder / "real.png", 8, 8, 3, gradient(255)));
