@@ -109,6 +109,10 @@ bool PackedImage::begin(uint32_t width, uint32_t height, unsigned spectrum, cons
     m_picture = picture;
     m_writer = writer;
     m_rowsLeft = height;
+    m_packedFromTop = 0;
+    // The file is encoded as the bands come, where the writer can.
+    m_ahead = writer->encodeAhead(m_picture);
+    m_picture.ahead = m_ahead.get();
     return true;
 }
 
@@ -150,6 +154,11 @@ bool PackedImage::packRows(const MImage& picture, uint32_t from, uint32_t count,
         return false;
     }
     m_rowsLeft -= std::min<uint64_t>(m_rowsLeft, count);
+    if (first <= m_packedFromTop && first + count > m_packedFromTop) {
+        m_packedFromTop = first + count;
+        if (m_ahead)
+            m_ahead->rowsPacked(m_packedFromTop);
+    }
     return true;
 }
 
@@ -180,7 +189,9 @@ void PackedImage::clear()
 {
     m_writer = nullptr;
     m_rowsLeft = 0;
+    m_packedFromTop = 0;
     m_picture = PictureToWrite();
+    m_ahead.reset();
     m_kept.reset();
 }
 

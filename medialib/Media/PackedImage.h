@@ -57,8 +57,11 @@ private:
     bool reserve(std::size_t bytes, const std::string& path);
 
     const ImageCodec* m_writer = nullptr;
-    // The rows begun and not packed yet.
+    // The rows begun and not packed yet, and the rows from the top packed so far.
     uint64_t m_rowsLeft = 0;
+    uint32_t m_packedFromTop = 0;
+    // What the writer encodes of the file ahead, as the rows are packed from the top.
+    std::unique_ptr<EncodingAhead> m_ahead;
     PictureToWrite m_picture;
     std::shared_ptr<const MImage> m_kept;
     std::unique_ptr<unsigned char[]> m_samples;

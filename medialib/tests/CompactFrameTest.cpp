@@ -76,10 +76,11 @@ TEST(CompactFrame, HoldsTheReadersSamplesAndGivesBackTheirFloats)
             ASSERT_TRUE(expanded);
             EXPECT_TRUE(
                 std::memcmp(floatsOf(*expanded).data(), before.data(), before.size() * sizeof(float)) == 0);
-            if (!giveBack)
+            if (!giveBack) {
                 EXPECT_TRUE(
                     std::memcmp(floatsOf(*image).data(), before.data(), before.size() * sizeof(float)) == 0)
                     << "a frame packed without giving back changed its floats";
+            }
         }
     }
 }
@@ -99,10 +100,11 @@ TEST(CompactFrame, AFrameThatGivesItsFloatsBackKeepsThemWhenMemoryRunsOut)
             const AllocationsFail failing(failedAt);
             packed = CompactFrame::packGivingBack(*image);
         }
-        if (!packed)
+        if (!packed) {
             ASSERT_TRUE(std::memcmp(floatsOf(*image).data(), before.data(), before.size() * sizeof(float)) ==
                         0)
                 << "allocation " << failedAt << " failed after the floats were given back";
+        }
     }
     ASSERT_TRUE(packed) << "no packing came through";
     EXPECT_GT(failedAt, 1u) << "no allocation of the packing was made to fail";

@@ -83,8 +83,17 @@ TEST(PackedImage, RowsPackedBandByBandWriteTheFileOfTheWholePicture)
         int width, height, bandRows;
     };
     const Case cases[] = {
-        {".tif", 4, Bits16, 61, 47, 10}, {".tif", 3, Bits8, 47, 61, 1}, {".png", 4, Bits8, 61, 47, 47},
-        {".jpg", 3, Bits8, 1, 90, 7},    {".bmp", 4, Bits8, 90, 1, 1},  {".ppm", 2, Bits16, 33, 20, 6},
+        {".tif", 4, Bits16, 61, 47, 10},
+        {".tif", 3, Bits8, 47, 61, 1},
+        {".png", 4, Bits8, 61, 47, 47},
+        {".jpg", 3, Bits8, 1, 90, 7},
+        {".bmp", 4, Bits8, 90, 1, 1},
+        {".ppm", 2, Bits16, 33, 20, 6},
+        // Large enough for the JPEG writer's bands of rows, which it encodes as their rows are packed:
+        // bands of rows that end inside its bands and on their edges, and all rows at once.
+        {".jpg", 3, Bits8, 1024, 1300, 200},
+        {".jpg", 4, Bits8, 1024, 1024, 256},
+        {".jpg", 1, Bits8, 2001, 700, 700},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.extension) + " " + std::to_string(c.width) + "x" +
@@ -108,6 +117,18 @@ TEST(PackedImage, RowsPackedBandByBandWriteTheFileOfTheWholePicture)
         EXPECT_TRUE(packed.isPacked());
         ASSERT_TRUE(packed.write(banded)) << packed.messages().errorText();
         EXPECT_EQ(readBytes(banded), readBytes(whole));
+    }
+    // A picture whose rows stop coming is let go of, the encoding ahead of its file with it.
+    {
+        PackedImage abandoned;
+        ASSERT_TRUE(abandoned.begin(1024, 1300, 3, folder / "abandoned.jpg", Bits8));
+        void* rows = new ToolkitImage(1024, 600, 1, 3, 50.0f);
+        ASSERT_TRUE(abandoned.packRows(*MImage::Create(rows), 0));
+        EXPECT_FALSE(abandoned.write(folder / "abandoned.jpg"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "abandoned.jpg"));
+        ASSERT_TRUE(abandoned.begin(1024, 1300, 3, folder / "abandoned.jpg", Bits8));
+        rows = new ToolkitImage(1024, 600, 1, 3, 50.0f);
+        ASSERT_TRUE(abandoned.packRows(*MImage::Create(rows), 0));
     }
     PackedImage packed;
     ASSERT_TRUE(packed.begin(20, 10, 3, folder / "refused.tif", Bits8));

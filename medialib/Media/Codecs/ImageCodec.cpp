@@ -158,6 +158,11 @@ bool ImageCodec::write(const PictureToWrite& picture, const std::string& path, N
     return true;
 }
 
+std::unique_ptr<EncodingAhead> ImageCodec::encodeAhead(const PictureToWrite&) const
+{
+    return nullptr;
+}
+
 bool ImageCodec::writeFile(const PictureToWrite&, NCore::AtomicFile&, NCore::MessageLog* log) const
 {
     NCore::reportError(log, "the " + m_name + " file cannot be written");

@@ -48,6 +48,17 @@ struct ImageFileInfo
     CaptureData capture;
 };
 
+// The file of a picture encoded ahead of its write while its rows are packed (ImageCodec::encodeAhead), on
+// threads of its own: each piece of rows is encoded once its rows are packed, and the writer takes what was
+// encoded, encoding the rest itself. Told of the rows by the one thread that packs them.
+class EncodingAhead
+{
+public:
+    virtual ~EncodingAhead() = default;
+    // Rows [0, rows) of the picture are packed, and stay as they are.
+    virtual void rowsPacked(uint32_t rows) = 0;
+};
+
 // A picture on its way to a file: the planar pixels, how their channels become the file's samples, and the
 // size the image declares, which a writer of a fixed canvas (the screen of a GIF file) takes and holds the
 // pixels to.
@@ -62,6 +73,9 @@ struct PictureToWrite
     // written; null where the writer packs each row from the pixels. Only a writer that writes rows
     // (ImageCodec::writesRows) is handed packed samples.
     const unsigned char* packed = nullptr;
+    // What was encoded of the file ahead from the packed samples (ImageCodec::encodeAhead), which the
+    // writer that made it takes; null for none.
+    EncodingAhead* ahead = nullptr;
 
     // Row y of slice z as the file's samples into out: copied from the packed samples, or packed from the
     // pixels.
@@ -165,6 +179,10 @@ public:
     // Writes through a temporary file that replaces the target only when whole; says why not. A format
     // without writer refuses.
     virtual bool write(const PictureToWrite& picture, const std::string& path, NCore::MessageLog* log) const;
+    // An encoding of the file ahead of its write, for a picture of packed samples (PictureToWrite::packed,
+    // of its whole size) whose rows are packed from the top down; null where the writer encodes nothing
+    // ahead.
+    virtual std::unique_ptr<EncodingAhead> encodeAhead(const PictureToWrite& picture) const;
 
     // The regular file opened for reading, at its start, once its leading bytes name the format; empty, with
     // the reason, otherwise. A FIFO or a device is refused without waiting on it.

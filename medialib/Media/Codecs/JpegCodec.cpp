@@ -7,6 +7,10 @@
 #include "Core/ThreadPool.h"
 
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 // libjpeg's headers need the standard definitions first.
 #include <jpeglib.h>
 // After it: its error codes need its types.
@@ -15,12 +19,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -859,57 +865,205 @@ bool jpegBandGuarded(JpegMemoryEncoder& e, const PictureToWrite& picture, int qu
     return true;
 }
 
-// Writes the picture in bands (JpegBands) when it has more than one; false with nothing written, and
-// bands.count set to at most 1, when it has not. why gets libjpeg's reason of a failure.
-bool writeInBands(const PictureToWrite& picture, NCore::AtomicFile& file, int quality, JpegBands& bands,
-                  std::string& why)
+// The bands of a picture encoded apart, each once, by whichever thread claims it first: threads that encode
+// ahead of the write as the rows are packed (JpegAhead), and the write, which encodes what is left on the
+// program's pool.
+struct JpegBandEncoding
 {
     JpegMemoryEncoder header;
-    if (!jpegHeaderGuarded(header, picture, quality, bands)) {
-        why = header.error.message;
-        bands.count = 0;
-        return false;
-    }
-    if (bands.count < 2)
-        return false;
-    std::vector<std::vector<JOCTET>> data(bands.count);
-    std::vector<std::string> failures(bands.count);
-    const NCore::BandRun run = NCore::BandSchedule::pool().runBands(
-        int(bands.count),
-        [&](int b0, int b1) {
-            std::vector<unsigned char> samples;
-            std::vector<JSAMPROW> pointers;
-            for (int b = b0; b < b1; ++b) {
-                const uint32_t first = uint32_t(b) * bands.rows;
-                const uint32_t rows = std::min(bands.rows, picture.pixels.height - first);
-                JpegMemoryEncoder band;
-                if (!jpegBandGuarded(band, picture, quality, first, rows, samples, pointers,
-                                     data[std::size_t(b)]))
-                    failures[std::size_t(b)] = band.error.message[0] ? band.error.message : "a band failed";
-            }
-        },
-        {}, 1, NCore::BandSchedule::current().threads);
-    for (const auto& failure : failures)
-        if (!failure.empty()) {
-            why = failure;
+    JpegBands bands;
+    std::string headerFailure;
+    std::vector<std::vector<JOCTET>> data;
+    std::vector<std::string> failures;
+    // The next band nobody has claimed.
+    std::atomic<uint32_t> next{0};
+
+    // Encodes the header; false, with why, where it fails or the picture has one band alone.
+    bool begin(const PictureToWrite& picture)
+    {
+        if (!jpegHeaderGuarded(header, picture, kQuality, bands)) {
+            headerFailure = header.error.message;
+            bands.count = 0;
             return false;
         }
-    if (!run.completed) {
-        why = run.error;
-        return false;
-    }
-    if (!file.write(header.bytes.data(), header.bytes.size()))
-        return false;
-    for (uint32_t b = 0; b < bands.count; ++b) {
-        const JOCTET restart[2] = {0xFF, JOCTET(0xD0 + (b % 8))};
-        if (!file.write(data[b].data(), data[b].size()) ||
-            (b + 1 < bands.count && !file.write(restart, sizeof restart)))
+        if (bands.count < 2)
             return false;
-        std::vector<JOCTET>().swap(data[b]);
+        data.resize(bands.count);
+        failures.resize(bands.count);
+        return true;
     }
-    const JOCTET end[2] = {0xFF, 0xD9};
-    return file.write(end, sizeof end);
+    // Claims the next band where its rows are among the first `packed`; false where none is left or the
+    // next is not packed yet.
+    bool claim(const PictureToWrite& picture, uint32_t packed, uint32_t& band)
+    {
+        for (uint32_t b = next.load(); b < bands.count;) {
+            if (std::min(uint64_t(b + 1) * bands.rows, uint64_t(picture.pixels.height)) > packed)
+                return false;
+            if (next.compare_exchange_weak(b, b + 1)) {
+                band = b;
+                return true;
+            }
+        }
+        return false;
+    }
+    void encode(const PictureToWrite& picture, uint32_t b, std::vector<unsigned char>& samples,
+                std::vector<JSAMPROW>& pointers)
+    {
+        const uint32_t first = b * bands.rows;
+        const uint32_t rows = std::min(bands.rows, picture.pixels.height - first);
+        JpegMemoryEncoder band;
+        if (!jpegBandGuarded(band, picture, kQuality, first, rows, samples, pointers, data[b]))
+            failures[b] = band.error.message[0] ? band.error.message : "a band failed";
+    }
+    // Encodes every band not claimed yet on the pool; false with why where a band failed.
+    bool finish(const PictureToWrite& picture, std::string& why)
+    {
+        const NCore::BandRun run = NCore::BandSchedule::pool().runBands(
+            int(bands.count),
+            [&](int, int) {
+                std::vector<unsigned char> samples;
+                std::vector<JSAMPROW> pointers;
+                for (uint32_t b = 0; claim(picture, picture.pixels.height, b);)
+                    encode(picture, b, samples, pointers);
+            },
+            {}, 1, NCore::BandSchedule::current().threads);
+        for (const auto& failure : failures)
+            if (!failure.empty()) {
+                why = failure;
+                return false;
+            }
+        if (!run.completed) {
+            why = run.error;
+            return false;
+        }
+        return true;
+    }
+    bool write(NCore::AtomicFile& file)
+    {
+        if (!file.write(header.bytes.data(), header.bytes.size()))
+            return false;
+        for (uint32_t b = 0; b < bands.count; ++b) {
+            const JOCTET restart[2] = {0xFF, JOCTET(0xD0 + (b % 8))};
+            if (!file.write(data[b].data(), data[b].size()) ||
+                (b + 1 < bands.count && !file.write(restart, sizeof restart)))
+                return false;
+            std::vector<JOCTET>().swap(data[b]);
+        }
+        const JOCTET end[2] = {0xFF, 0xD9};
+        return file.write(end, sizeof end);
+    }
+};
+
+// The bands of a picture encoded ahead of its write on threads of their own, each band once its rows are
+// packed. The threads run at a lower priority than the program's pool: they take the processors that the
+// work packing the rows leaves idle (waiting on its slowest band, or on memory), not its own.
+class JpegAhead : public EncodingAhead
+{
+public:
+    explicit JpegAhead(const PictureToWrite& picture) : m_picture(picture) {}
+    // Encodes the header and starts the threads; false where the picture is not written in bands.
+    bool start(unsigned threads)
+    {
+        if (!encoding.begin(m_picture))
+            return false;
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                m_threads.emplace_back(&JpegAhead::run, this);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        return true;
+    }
+    ~JpegAhead() override { stop(); }
+    JpegAhead(const JpegAhead&) = delete;
+    JpegAhead& operator=(const JpegAhead&) = delete;
+
+    JpegBandEncoding encoding;
+
+    void rowsPacked(uint32_t rows) override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_packed = std::max(m_packed, rows);
+        }
+        m_changed.notify_all();
+    }
+    // Ends the threads once each has encoded the band it took.
+    void stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        for (auto& thread : m_threads)
+            if (thread.joinable())
+                thread.join();
+        m_threads.clear();
+    }
+
+private:
+    void run()
+    {
+        // Only advice: a thread that cannot lower its priority encodes at the pool's.
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
+        std::vector<unsigned char> samples;
+        std::vector<JSAMPROW> pointers;
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;) {
+            uint32_t band = 0;
+            m_changed.wait(lock, [&] { return m_stopping || encoding.claim(m_picture, m_packed, band); });
+            if (m_stopping)
+                return;
+            lock.unlock();
+            encoding.encode(m_picture, band, samples, pointers);
+            lock.lock();
+        }
+    }
+
+    const PictureToWrite m_picture;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    uint32_t m_packed = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+// Writes the picture in bands (JpegBands) when it has more than one; false with nothing written, and
+// bands.count set to at most 1, when it has not. why gets libjpeg's reason of a failure.
+bool writeInBands(const PictureToWrite& picture, NCore::AtomicFile& file, JpegBands& bands, std::string& why)
+{
+    if (auto* ahead = dynamic_cast<JpegAhead*>(picture.ahead)) {
+        ahead->stop();
+        JpegBandEncoding& encoding = ahead->encoding;
+        bands = encoding.bands;
+        return encoding.finish(picture, why) && encoding.write(file);
+    }
+    JpegBandEncoding encoding;
+    if (!encoding.begin(picture)) {
+        why = encoding.headerFailure;
+        bands = encoding.bands;
+        return false;
+    }
+    bands = encoding.bands;
+    return encoding.finish(picture, why) && encoding.write(file);
 }
+
+} // namespace
+
+std::unique_ptr<EncodingAhead> JpegCodec::encodeAhead(const PictureToWrite& picture) const
+{
+    if (!picture.packed)
+        return nullptr;
+    // Two threads: beside a pool of every processor, what the packing leaves idle is a few of them at most.
+    auto ahead = std::make_unique<JpegAhead>(picture);
+    if (!ahead->start(2))
+        return nullptr;
+    return ahead;
+}
+
+namespace {
 
 // Says what the read met: false, with the reason, when nothing of the picture is left to show; otherwise
 // true, with a warning for a picture that is cut short or damaged. A file whose end marker alone is missing
@@ -1249,7 +1403,7 @@ bool JpegCodec::writeFile(const PictureToWrite& picture, NCore::AtomicFile& file
     {
         JpegBands bands;
         std::string why;
-        if (writeInBands(picture, file, kQuality, bands, why))
+        if (writeInBands(picture, file, bands, why))
             return true;
         if (bands.count >= 2 || !why.empty()) {
             NCore::reportError(log, std::string("the JPEG file cannot be written") +

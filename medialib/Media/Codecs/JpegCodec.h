@@ -15,6 +15,10 @@ class JpegCodec : public ImageCodec
     bool readReduced(const std::string& path, unsigned reduction, DecodedImage& image, ImageHeader& whole,
                      NCore::MessageLog* log) const override;
 
+    // A picture of more than one band of rows (see the writer) is encoded band by band as its rows are
+    // packed, on threads that take what processors the work that packs it leaves free.
+    std::unique_ptr<EncodingAhead> encodeAhead(const PictureToWrite& picture) const override;
+
     ZAVREK_IMAGE_CODEC_FILE_WRITER
 };
 
