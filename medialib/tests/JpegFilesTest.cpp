@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,17 @@ std::string withoutEnd(const std::string& bytes)
     return bytes.substr(0, bytes.size() - 2);
 }
 
+// Where the data of the file's first scan ends: at the next marker after its header (a stuffed zero and a
+// restart marker are part of the data).
+std::size_t firstScanEnd(const std::string& bytes)
+{
+    std::size_t at = segmentEnd(bytes, markersIn(bytes, 0xDA).front());
+    while (at + 1 < bytes.size() &&
+           (uint8_t(bytes[at]) != 0xFF || bytes[at + 1] == 0 || (uint8_t(bytes[at + 1]) & 0xF8) == 0xD0))
+        ++at;
+    return at;
+}
+
 } // namespace
 
 // A JPEG file that ends early gives what can be read of it and says so, naming the file, on its open and in
@@ -494,11 +506,8 @@ TEST(JpegCutShort, TheInformationOfALargeProgressiveFileCutShortCostsAHeader)
     const std::string band = declaring(readBytes(folder / "band.jpg"), 16384, 16384);
     const auto layers = markersIn(rgb, 0xDA);
     ASSERT_GE(layers.size(), 5u);
-    // The first scan's data runs from its header to the next marker.
     const std::size_t firstData = segmentEnd(band, markersIn(band, 0xDA).front());
-    std::size_t firstEnd = firstData;
-    while (uint8_t(band[firstEnd]) != 0xFF || band[firstEnd + 1] == 0)
-        ++firstEnd;
+    const std::size_t firstEnd = firstScanEnd(band);
     const struct
     {
         const char* name;
@@ -906,6 +915,280 @@ TEST(JpegBands, DamageAndProgressiveFilesAreDecodedAsTheSerialDecodeDoes)
             EXPECT_TRUE(samePixels(banded.image, serial.image));
             EXPECT_EQ(banded.warnings, serial.warnings);
             EXPECT_EQ(serial.warnings.empty(), !c.warned);
+        }
+    }
+}
+
+namespace {
+
+// The bytes of a JPEG file libjpeg writes of a picture `rows` high, its frame declaring it `declared` high,
+// which end where its data does: after the data of those rows (for a progressive file, with its first scan),
+// its end marker gone. Empty where the file cannot be written.
+std::string cutAfterRows(const std::string& path, unsigned width, unsigned rows, unsigned declared,
+                         JpegColours colours, const JpegOptions& options, const SampleFunction& sample)
+{
+    if (!writeJpeg(path, width, rows, colours, sample, options))
+        return {};
+    const std::string bytes = declaring(readBytes(path), width, declared);
+    return options.progressive ? bytes.substr(0, firstScanEnd(bytes)) : withoutEnd(bytes);
+}
+
+// A read of a file cut short against libjpeg's decode of it, which makes up rows past the end of the data:
+// how many rows from the top the read gives as libjpeg decodes them, sample for sample, and whether the rows
+// after those are black (every `step`th of them and the last). A picture its camera turned upside down is
+// compared as it lies in the file.
+struct CutRows
+{
+    unsigned asDecoded = 0;
+    bool blackBelow = true;
+};
+
+CutRows compareWithDecode(const MImage::Shared& image, const JpegSamples& decoded, unsigned step = 1,
+                          bool upsideDown = false)
+{
+    const unsigned w = unsigned(image->getWidth()), h = unsigned(image->getHeight());
+    const unsigned channels = unsigned(image->getSpectrum());
+    const std::size_t plane = std::size_t(w) * h;
+    const float* pixels = image->getPixels();
+    const auto row = [&](unsigned y) {
+        return upsideDown ? pixels + std::size_t(h - 1 - y) * w : pixels + std::size_t(y) * w;
+    };
+    const auto rowIs = [&](unsigned y, const std::function<float(unsigned x, unsigned c)>& value) {
+        const float* at = row(y);
+        for (unsigned c = 0; c < channels; ++c)
+            for (unsigned x = 0; x < w; ++x)
+                if (at[c * plane + (upsideDown ? w - 1 - x : x)] != value(x, c))
+                    return false;
+        return true;
+    };
+    CutRows rows;
+    if (decoded.width != w || decoded.components != channels)
+        return {0, false};
+    while (rows.asDecoded < std::min(h, decoded.height) && rowIs(rows.asDecoded, [&](unsigned x, unsigned c) {
+               return float(decoded.samples[(std::size_t(rows.asDecoded) * w + x) * channels + c]);
+           }))
+        ++rows.asDecoded;
+    const auto black = [](unsigned, unsigned) { return 0.0f; };
+    for (unsigned y = rows.asDecoded; y < h && rows.blackBelow; y += step)
+        rows.blackBelow = rowIs(y, black);
+    if (rows.asDecoded < h && rows.blackBelow)
+        rows.blackBelow = rowIs(h - 1, black);
+    return rows;
+}
+
+} // namespace
+
+// A file cut short gives the rows its data reaches as libjpeg decodes them and black below them, where
+// libjpeg makes up grey rows in place of the data, as a PNG file cut short shows it: at every reduction,
+// serially and in bands, whatever its sampling, restart markers or coding, and for a progressive file cut
+// inside its first scan; at most the rest of the band of rows in which the data ends and the next band are
+// given as the decoder makes them up. A progressive file cut in a later scan keeps every row, each made of
+// the scans before. The warning is the one of a file cut short, from a read and from the information alone.
+TEST(JpegCutShort, TheRowsPastTheDataAreBlack)
+{
+    ScratchFolder folder;
+    JpegOptions halved; // 4:2:0
+    halved.quality = 90;
+    JpegOptions full = halved;
+    full.fullChroma = true;
+    // Two bands of rows between restarts, as the program's own writer puts them in a large picture.
+    JpegOptions restarts = halved;
+    restarts.restartInterval = 2 * ((301 + 15) / 16);
+    JpegOptions arithmetic = halved;
+    arithmetic.arithmetic = true;
+    JpegOptions progressive = halved;
+    progressive.progressive = true;
+    ASSERT_TRUE(writeJpeg(folder / "layers.jpg", 301, 120, JpegColours::Rgb, busySample, progressive));
+    const std::string layers = readBytes(folder / "layers.jpg");
+    const auto scans = markersIn(layers, 0xDA);
+    ASSERT_GE(scans.size(), 5u);
+    const std::string lastRows = "is cut short: its last rows are missing";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        unsigned height;
+        // The rows the data holds, and the most rows a read may give as the decoder makes them (the end of
+        // the band after those rows), at full size.
+        unsigned held;
+        unsigned most;
+        std::string said;
+    } cases[] = {
+        {"4:2:0, 3000 x 2000 cut at half",
+         cutAfterRows(folder / "a.jpg", 3000, 1000, 2000, JpegColours::Rgb, halved, busySample), 2000, 1000,
+         1024, lastRows},
+        {"4:4:4", cutAfterRows(folder / "b.jpg", 301, 60, 120, JpegColours::Rgb, full, busySample), 120, 60,
+         72, lastRows},
+        {"grey", cutAfterRows(folder / "c.jpg", 301, 60, 120, JpegColours::Grey, halved, busySample), 120, 60,
+         72, lastRows},
+        {"restart markers",
+         cutAfterRows(folder / "d.jpg", 301, 60, 120, JpegColours::Rgb, restarts, busySample), 120, 60, 80,
+         lastRows},
+        {"arithmetic coded",
+         cutAfterRows(folder / "e.jpg", 301, 60, 120, JpegColours::Rgb, arithmetic, busySample), 120, 60, 80,
+         lastRows},
+        {"progressive, cut in its first scan",
+         cutAfterRows(folder / "f.jpg", 301, 60, 120, JpegColours::Rgb, progressive, busySample), 120, 60, 80,
+         lastRows},
+        {"progressive, cut in a later scan", layers.substr(0, (scans[3] + scans[4]) / 2), 120, 120, 120,
+         "is cut short: part of its picture lacks detail"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const std::string path = folder / ("cut-" + std::to_string(++number) + ".jpg");
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        const std::vector<std::string> said{"\"" + path + "\" " + c.said};
+        NCore::MessageLog log;
+        EXPECT_TRUE(MImageInfo::Create(path, &log)) << c.name;
+        EXPECT_EQ(log.texts(NCore::MessageLog::Severity::Warning), said) << c.name;
+        for (const unsigned reduction : {1u, 2u, 4u, 8u}) {
+            const JpegSamples decoded = decodeJpeg(path, reduction);
+            const auto reduced = [reduction](unsigned rows) { return (rows + reduction - 1) / reduction; };
+            for (const HelperThreads use : {HelperThreads::Never, HelperThreads::Always}) {
+                SCOPED_TRACE(std::string(c.name) + " at 1/" + std::to_string(reduction) +
+                             (use == HelperThreads::Always ? " in bands" : " serially"));
+                const JpegRead read = readJpeg(path, reduction, use);
+                ASSERT_TRUE(read.loaded) << read.image->messages().errorText();
+                EXPECT_EQ(read.warnings, said);
+                ASSERT_EQ(read.image->getHeight(), reduced(c.height));
+                const CutRows rows = compareWithDecode(read.image, decoded);
+                EXPECT_GE(rows.asDecoded, reduced(c.held));
+                EXPECT_LE(rows.asDecoded, reduced(c.most));
+                EXPECT_TRUE(rows.blackBelow);
+            }
+        }
+    }
+}
+
+// A CMYK file cut short is black past its data too, not the colour of the inks libjpeg makes up there; a file
+// its camera turned is turned with its black: its missing rows are the upright picture's top rows, or a
+// column at one side.
+TEST(JpegCutShort, ACutCmykOrTurnedFileIsBlackWhereItsRowsAreMissing)
+{
+    ScratchFolder folder;
+    JpegOptions options;
+    options.quality = 90;
+    ASSERT_TRUE(writeJpeg(folder / "inks.jpg", 301, 60, JpegColours::AdobeCmyk, busySample, options));
+    const std::string inks = folder / "inks-cut.jpg";
+    ASSERT_TRUE(
+        writeBytes(inks, cutAfterRows(inks, 301, 60, 120, JpegColours::AdobeCmyk, options, busySample)));
+    auto whole = MImage::Create();
+    auto cut = MImage::Create();
+    ASSERT_TRUE(whole->load(folder / "inks.jpg", 0));
+    ASSERT_TRUE(cut->load(inks, 0));
+    ASSERT_EQ(cut->getHeight(), 120u);
+    // Rows held whole, above the band in which the data ends, as the whole file's; the rows past the band
+    // after it black.
+    for (unsigned y = 0; y < 48; ++y)
+        for (unsigned x = 0; x < 301; x += 5)
+            ASSERT_EQ(pixelOf(cut, x, y), pixelOf(whole, x, y)) << x << "," << y;
+    for (unsigned y = 80; y < 120; ++y)
+        for (unsigned x = 0; x < 301; x += 5)
+            ASSERT_EQ(pixelOf(cut, x, y), std::vector<float>(3, 0.0f)) << x << "," << y;
+
+    const std::string lying = folder / "plain.jpg";
+    ASSERT_TRUE(writeBytes(lying, cutAfterRows(lying, 301, 60, 120, JpegColours::Rgb, options, busySample)));
+    auto plain = MImage::Create();
+    ASSERT_TRUE(plain->load(lying, 0));
+    for (const unsigned value : {3u, 6u, 8u}) {
+        SCOPED_TRACE(value);
+        JpegOptions tagged = options;
+        tagged.app1 = exifOrientationSegment(value);
+        const std::string path = folder / ("turned-" + std::to_string(value) + ".jpg");
+        ASSERT_TRUE(writeBytes(path, cutAfterRows(path, 301, 60, 120, JpegColours::Rgb, tagged, busySample)));
+        for (const HelperThreads use : {HelperThreads::Never, HelperThreads::Always}) {
+            const JpegRead read = readJpeg(path, 1, use);
+            ASSERT_TRUE(read.loaded) << read.image->messages().errorText();
+            EXPECT_TRUE(samePixels(read.image, turned(plain, value)));
+        }
+    }
+    // The file's last row, which the turns above put at the top or at a side.
+    for (unsigned x = 0; x < 301; x += 5)
+        ASSERT_EQ(pixelOf(plain, x, 119), std::vector<float>(3, 0.0f)) << x;
+}
+
+// A file that declares a picture of gigabytes and holds a few rows of it costs what it holds: the decoder
+// stops where its rows are made up, and the rows past them, black, are left to the system's zero pages. So
+// it is read whole, serially and in bands, and at a reduced size, for a baseline file, one whose data is
+// arithmetic coded, a progressive one cut in its first scan, and one its camera turned upside down; the
+// rows held are libjpeg's decode of them, and the information is a header's cost. Measured in a process
+// of its own.
+TEST(JpegCutShort, AFileDeclaringALargePictureCostsWhatItHolds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    const unsigned side = 16384;
+    // Detail that compresses well: the file stays small.
+    const SampleFunction stripes = [](unsigned x, unsigned y, unsigned c) {
+        return (x / 64 + y * 3 + c * 40) % 256;
+    };
+    JpegOptions plain;
+    plain.quality = 90;
+    JpegOptions arithmetic = plain;
+    arithmetic.arithmetic = true;
+    JpegOptions progressive = plain;
+    progressive.progressive = true;
+    JpegOptions upsideDown = plain;
+    upsideDown.app1 = exifOrientationSegment(3);
+    const struct
+    {
+        const char* name;
+        JpegOptions options;
+    } cases[] = {
+        {"baseline", plain},
+        {"arithmetic", arithmetic},
+        {"progressive", progressive},
+        {"upside-down", upsideDown},
+    };
+    // 32 rows of data: the rows past the band after them are made up. A band is 16 rows (4:2:0).
+    const unsigned held = 32, most = 48, band = 16;
+    for (const auto& c : cases) {
+        const std::string path = folder / (std::string(c.name) + ".jpg");
+        const std::string bytes = cutAfterRows(path, side, held, side, JpegColours::Rgb, c.options, stripes);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_TRUE(writeBytes(path, bytes));
+        ASSERT_LT(bytes.size(), 128u * 1024) << c.name;
+        // libjpeg's rows of the data, from the same bytes declaring a picture a few bands high: the rows it
+        // holds do not depend on how many rows it declares below them, and a progressive file's coefficients
+        // for the whole declared picture would take gigabytes.
+        const std::string small = folder / (std::string(c.name) + "-small.jpg");
+        ASSERT_TRUE(writeBytes(small, declaring(bytes, side, most + 2 * band)));
+        const std::string said = "\"" + path + "\" is cut short: its last rows are missing";
+        for (const HelperThreads use : {HelperThreads::Never, HelperThreads::Always}) {
+            const std::string name =
+                std::string(c.name) + (use == HelperThreads::Always ? " in bands" : " serially");
+            SCOPED_TRACE(name);
+            const auto read = [&]() -> std::string {
+                for (const unsigned reduction : {1u, 2u, 8u}) {
+                    const std::string at = " at 1/" + std::to_string(reduction);
+                    const JpegRead read = readJpeg(path, reduction, use);
+                    if (!read.loaded)
+                        return "not read" + at + ": " + read.image->messages().errorText();
+                    if (read.warnings != std::vector<std::string>{said})
+                        return "not the warning of a file cut short" + at;
+                    if (read.image->getWidth() != side / reduction ||
+                        read.image->getHeight() != side / reduction)
+                        return "not read at its size" + at;
+                    const CutRows rows =
+                        compareWithDecode(read.image, decodeJpeg(small, reduction, (most + band) / reduction),
+                                          61, c.options.app1.size() > 0);
+                    if (rows.asDecoded < held / reduction || rows.asDecoded > most / reduction)
+                        return std::to_string(rows.asDecoded) + " rows as libjpeg decodes them" + at;
+                    if (!rows.blackBelow)
+                        return "not black below the rows held" + at;
+                }
+                NCore::MessageLog log;
+                if (!MImageInfo::Create(path, &log) ||
+                    log.texts(NCore::MessageLog::Severity::Warning) != std::vector<std::string>{said})
+                    return "not the information of a file cut short";
+                return {};
+            };
+            const uint64_t values = uint64_t(side) * side * 3;
+            EXPECT_EXIT(
+                exitWithPeakGrowth(read, peakAllowanceMiB(values + values / 4 + values / 64), folder.path()),
+                testing::ExitedWithCode(0), "")
+                << name;
         }
     }
 }

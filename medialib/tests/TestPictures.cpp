@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -275,6 +276,62 @@ bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegCol
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return std::fclose(file) == 0;
+}
+
+namespace {
+
+struct JpegDecodeError
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+bool decodeJpegGuarded(jpeg_decompress_struct& info, JpegDecodeError& error, unsigned reduction,
+                       unsigned rows, JpegSamples& decoded)
+{
+    if (setjmp(error.jump))
+        return false;
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = info.num_components == 1   ? JCS_GRAYSCALE
+                           : info.num_components == 4 ? JCS_CMYK
+                                                      : JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = reduction;
+    jpeg_start_decompress(&info);
+    decoded.width = info.output_width;
+    decoded.height = rows == 0 ? info.output_height : std::min<unsigned>(rows, info.output_height);
+    decoded.components = static_cast<unsigned>(info.output_components);
+    const std::size_t rowBytes = std::size_t(decoded.width) * decoded.components;
+    decoded.samples.resize(rowBytes * decoded.height);
+    while (info.output_scanline < decoded.height) {
+        JSAMPROW row = decoded.samples.data() + rowBytes * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_abort_decompress(&info);
+    return true;
+}
+
+} // namespace
+
+JpegSamples decodeJpeg(const std::string& path, unsigned reduction, unsigned rows)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    jpeg_decompress_struct info;
+    JpegDecodeError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<JpegDecodeError*>(common->err)->jump, 1);
+    };
+    error.manager.emit_message = [](j_common_ptr, int) {};
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    JpegSamples decoded;
+    const bool read = decodeJpegGuarded(info, error, reduction, rows, decoded);
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return read ? decoded : JpegSamples();
 }
 
 bool writeTiff(const std::string& path, unsigned width, unsigned height, unsigned channels,

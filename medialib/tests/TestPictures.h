@@ -48,6 +48,17 @@ struct JpegOptions
 };
 bool writeJpeg(const std::string& path, unsigned width, unsigned height, JpegColours colours,
                const SampleFunction& sample, const JpegOptions& options);
+// A JPEG file as libjpeg alone decodes it at 1/reduction, with none of its warnings: its first rows (all of
+// them for 0) in its own colour space (grey, RGB or, for CMYK files, CMYK), interleaved. Past the end of a
+// file cut short these are the rows libjpeg makes up. Empty for a file libjpeg refuses.
+struct JpegSamples
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned components = 0;
+    std::vector<unsigned char> samples;
+};
+JpegSamples decodeJpeg(const std::string& path, unsigned reduction, unsigned rows = 0);
 // An APP1 segment of Exif data whose first directory holds a tag before the Orientation tag and the
 // Orientation tag itself, of the type given (any of the TIFF integer types: 1 byte, 3 short, 4 long, 6, 8
 // and 9 their signed forms), in the byte order given.

@@ -136,6 +136,13 @@ void onMessage(j_common_ptr info, int level)
         }
         return;
     }
+    // Past the file's end the decoders read what the reader gives in place of the data: a scan with restart
+    // markers finds the end marker where it looks for the next one, and the arithmetic decoder may find a
+    // code out of range in the zeros it reads. Neither is damage of the file, whose end a file cut short is
+    // told by.
+    if (damage.endedEarly &&
+        ((code == JWRN_MUST_RESYNC && info->err->msg_parm.i[0] == JPEG_EOI) || code == JWRN_ARITH_BAD_CODE))
+        return;
     // An unknown JFIF version says nothing of the pixels.
     if (code == JWRN_JFIF_MAJOR || damage.codes.size() >= maxWarningKinds ||
         std::find(damage.codes.begin(), damage.codes.end(), code) != damage.codes.end())
@@ -335,18 +342,79 @@ bool fullyRefined(const jpeg_decompress_struct& info)
     return true;
 }
 
+// Whether libjpeg gathers the coefficients of the whole picture before it gives a row: a progressive file,
+// or one whose first scan holds only some of the components.
+bool manyScans(const jpeg_decompress_struct& info)
+{
+    return info.progressive_mode || info.comps_in_scan < info.num_components;
+}
+
+// Whether the data ran out inside the first scan: past the band of rows it ran out in, nothing of the
+// picture is in the file, and every band the decoder gives is made up. (Once the first scan is whole, every
+// row has something of its own, coarse as it may be.)
+bool missingInFirstScan(const JpegDamage& damage)
+{
+    return damage.dataMissing && damage.missingScan <= 1;
+}
+
+// The rows of the decoded picture that hold something of the file: those up to the end of the band of rows
+// in which its data ran out (the decoder's rows as far as it went), else all of them.
+uint32_t heldRows(const jpeg_decompress_struct& info, const JpegDamage& damage)
+{
+    if (!missingInFirstScan(damage))
+        return info.output_height;
+#if JPEG_LIB_VERSION >= 70
+    const int blockRows = info.min_DCT_v_scaled_size;
+#else
+    const int blockRows = info.min_DCT_scaled_size;
+#endif
+    const uint64_t bandRows = uint64_t(std::max(1, info.max_v_samp_factor * blockRows));
+    return uint32_t(std::min<uint64_t>(info.output_height, (uint64_t(damage.wholeBands) + 1) * bandRows));
+}
+
+// Gathers the scans of a file of many scans up to its end, or up to where its data is found missing inside
+// the first scan: the rest of that scan would only spread made-up coefficients over the whole declared
+// picture, and the rows it has are given from that scan alone, the decoder reading the input only as far as
+// they take. Either way the rows are those the decoder gives after all the scans the file holds.
+bool gatherScansGuarded(JpegReader& r)
+{
+    while (!jpeg_input_complete(&r.info) && !missingInFirstScan(r.damage)) {
+        // libjpeg calls the monitor before each band it gathers on its own, not when asked for them one at a
+        // time: it bounds the scans and tells where an arithmetic-coded scan's data ended.
+        onProgress(reinterpret_cast<j_common_ptr>(&r.info));
+        if (jpeg_consume_input(&r.info) == JPEG_SUSPENDED)
+            return false;
+    }
+    jpeg_start_output(&r.info, r.info.input_scan_number);
+    return true;
+}
+
+// Decodes the rows the file holds into the strips; the decoder's rows past them are neither decoded nor
+// stored (the caller makes them black). False at an error, with the reason.
 bool readPixelsGuarded(JpegReader& r)
 {
     if (setjmp(r.error.jump))
         return false;
+    r.info.buffered_image = manyScans(r.info);
     jpeg_start_decompress(&r.info);
+    if (r.info.buffered_image && !gatherScansGuarded(r)) {
+        std::snprintf(r.error.message, sizeof r.error.message, "the picture ends early");
+        return false;
+    }
     uint32_t first = 0;
     uint32_t count = 0;
-    while (unsigned char* strip = r.strips->next(first, count)) {
+    unsigned char* strip = nullptr;
+    // The rows held are known once the decoder meets the end of the data, which it does before it gives any
+    // row past them.
+    while (r.info.output_scanline < heldRows(r.info, r.damage) && (strip = r.strips->next(first, count))) {
         for (uint32_t i = 0; i < count; ++i)
             r.rows[i] = strip + i * r.strips->rowBytes();
         for (uint32_t done = 0; done < count;) {
-            const JDIMENSION read = jpeg_read_scanlines(&r.info, r.rows.data() + done, count - done);
+            const uint32_t held = heldRows(r.info, r.damage);
+            if (r.info.output_scanline >= held)
+                break;
+            const JDIMENSION read = jpeg_read_scanlines(
+                &r.info, r.rows.data() + done, std::min(count - done, held - r.info.output_scanline));
             if (read == 0) {
                 std::snprintf(r.error.message, sizeof r.error.message, "the picture ends early");
                 return false;
@@ -354,9 +422,16 @@ bool readPixelsGuarded(JpegReader& r)
             done += read;
         }
     }
-    r.strips->finish();
+    const uint32_t held = heldRows(r.info, r.damage);
+    r.strips->finish(held);
     // Before the decoder lets go of what it knows of the scans.
     r.damage.unrefined = !fullyRefined(r.info);
+    if (held < r.info.output_height) {
+        jpeg_abort_decompress(&r.info);
+        return true;
+    }
+    if (r.info.buffered_image)
+        jpeg_finish_output(&r.info);
     jpeg_finish_decompress(&r.info);
     return true;
 }
@@ -487,6 +562,8 @@ bool readInBands(const ImageCodec& codec, const std::string& path, const JpegRea
         try {
             auto band = std::make_unique<JpegBand>();
             band->reader.reduction = whole.reduction;
+            // A band that finds the data missing stops there rather than pass over the rows made up after it.
+            band->reader.damage.stopsWhenKnown = true;
             if (openReader(codec, band->reader, path, nullptr) &&
                 band->reader.info.output_width == whole.info.output_width &&
                 band->reader.info.output_height == whole.info.output_height &&
@@ -1094,13 +1171,6 @@ bool tellDamage(const JpegReader& r, const std::string& path, NCore::MessageLog*
     return true;
 }
 
-// Whether libjpeg gathers the coefficients of the whole picture before it gives a row: a progressive file,
-// or one whose first scan holds only some of the components.
-bool manyScans(const jpeg_decompress_struct& info)
-{
-    return info.progressive_mode || info.comps_in_scan < info.num_components;
-}
-
 // Decodes at 1/reduction of the size (2, 4 or 8; any other value decodes in full), each side rounded up,
 // and turned upright; whole takes the upright size of the picture itself. Without an image the rows are
 // decoded and dropped, which tells what a read would find of a file whose data ends inside its first scan
@@ -1172,7 +1242,12 @@ bool decode(const ImageCodec& codec, const std::string& path, unsigned reduction
         NCore::reportError(log, "\"" + path + "\" is a damaged JPEG file: " + reader.error.message);
         return false;
     }
-    return tellDamage(reader, path, log);
+    if (!tellDamage(reader, path, log))
+        return false;
+    // Black where the file holds nothing, as a PNG file cut short shows it, its pages left to the system.
+    if (image)
+        orientation.clearRows(*image, heldRows(reader.info, reader.damage), reader.info.output_height);
+    return true;
 }
 
 // Whether the file ends with an end marker, read from its last bytes alone; a file that does not may still

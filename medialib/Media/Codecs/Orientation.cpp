@@ -38,6 +38,28 @@ void Orientation::storeRow(DecodedImage& image, uint32_t y, uint32_t z, Sample* 
     }
 }
 
+void Orientation::clearRows(DecodedImage& image, uint32_t first, uint32_t end) const
+{
+    if (!transposes()) {
+        const uint32_t height = image.height();
+        end = std::min(end, height);
+        if (m_value == 3 || m_value == 4)
+            image.clearRows(height - end, height - std::min(first, end));
+        else
+            image.clearRows(first, end);
+        return;
+    }
+    // Columns of the upright picture, as storeRow places the rows.
+    const uint32_t width = image.width();
+    end = std::min(end, width);
+    if (first >= end)
+        return;
+    const uint32_t left = m_value == 5 || m_value == 8 ? first : width - end;
+    for (unsigned c = 0; c < image.spectrum(); ++c)
+        for (uint32_t y = 0; y < image.height(); ++y)
+            std::fill_n(image.plane(c) + std::size_t(y) * width + left, end - first, 0.0f);
+}
+
 template void Orientation::storeRow(DecodedImage&, uint32_t, uint32_t, uint8_t*, unsigned, float) const;
 template void Orientation::storeRow(DecodedImage&, uint32_t, uint32_t, uint16_t*, unsigned, float) const;
 template void Orientation::storeRow(DecodedImage&, uint32_t, uint32_t, float*, unsigned, float) const;

@@ -38,6 +38,10 @@ public:
     template <class Sample>
     void storeRow(DecodedImage& image, uint32_t y, uint32_t z, Sample* samples, unsigned stride,
                   float factor) const;
+    // Sets rows first to end (not included) of the file's picture to 0 in the upright image of one slice:
+    // rows a file does not hold. Where they are rows of the upright picture their pages are left to the
+    // system (DecodedImage::clearRows); where they are its columns they are written.
+    void clearRows(DecodedImage& image, uint32_t first, uint32_t end) const;
     // Turns a picture decoded as its file stores it upright: its rows go through storeRow into a buffer of
     // the upright sides, on the program's pool; false, with the reason, when there is no memory for it.
     [[nodiscard]] bool turn(DecodedImage& image, NCore::MessageLog* log) const;
