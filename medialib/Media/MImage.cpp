@@ -17,10 +17,10 @@ ZAVREK_DEFINE_CLASS(MImage, "MObject", ZAVREK_NO_FIELDS)
 
 template <class Change> bool MImage::forEachColour(Change change)
 {
-    if (!m_image || m_spectrum != 4 || m_image->spectrum() != 4)
+    if (!buffer() || m_spectrum != 4 || buffer()->spectrum() != 4)
         return false;
-    const size_t plane = static_cast<size_t>(m_image->width()) * m_image->height() * m_image->depth();
-    float* red = m_image->data();
+    const size_t plane = static_cast<size_t>(buffer()->width()) * buffer()->height() * buffer()->depth();
+    float* red = buffer()->data();
     float* green = red + plane;
     float* blue = green + plane;
     const float* alpha = blue + plane;
@@ -95,8 +95,30 @@ void MImage::destroy()
     adopt(nullptr);
 }
 
+void* MImage::getImage() const
+{
+    return buffer();
+}
+
+void* MImage::imageToOverwrite()
+{
+    m_clearingOwed = false;
+    return m_image;
+}
+
+ToolkitImage* MImage::buffer() const
+{
+    if (m_clearingOwed) {
+        m_clearingOwed = false;
+        if (m_image)
+            clearOnEveryCore(m_image->data(), m_image->size());
+    }
+    return m_image;
+}
+
 void MImage::adopt(ToolkitImage* image)
 {
+    m_clearingOwed = false;
     if (image != m_image) {
         SpareImages::release(m_image);
         m_image = image;
@@ -146,8 +168,8 @@ MImage::Shared MImage::CreateCopy(const Shared& source)
     object->m_height = source->m_height;
     object->m_depth = source->m_depth;
     object->m_spectrum = source->m_spectrum;
-    if (source->m_image)
-        object->adopt(copyOf(*source->m_image));
+    if (source->buffer())
+        object->adopt(copyOf(*source->buffer()));
     return object;
 }
 
@@ -188,7 +210,7 @@ void MImage::setFramePlace(int64_t x, int64_t y, uint64_t frameWidth, uint64_t f
 
 MImage::Shared MImage::CreateFramePart(const Shared& source, const NCore::PixelRect& place)
 {
-    const auto* pixels = source ? source->m_image : nullptr;
+    const auto* pixels = source ? source->buffer() : nullptr;
     const NCore::PixelRect own = source ? source->getFramePlace() : NCore::PixelRect();
     if (!pixels || pixels->is_empty() || place.empty() || !own.contains(place))
         return nullptr;
@@ -255,9 +277,10 @@ void MImage::initialize(int width, int height, unsigned depth, unsigned spectrum
     // pixels of a picture released before. In one-shot work a large fresh buffer has its pages made black
     // by the system, which hands each out when it is first written: a frame that a decoded picture is about
     // to cover then holds no memory while the picture is decoded, and its pages are taken once, by the
-    // bands that write it. Any other buffer is blackened in pieces on every core, which takes fresh pages
-    // on every core too: a live render's frames, whose pages a next render would take from the system
-    // again, a spare buffer, resident already, and any while a run keeps spares (then written whole).
+    // bands that write it. Any other buffer is blackened in pieces on every core when it is first asked
+    // for, which takes fresh pages on every core too: a live render's frames, whose pages a next render
+    // would take from the system again, a spare buffer, resident already, and any while a run keeps
+    // spares (then written whole); a picture laid over all of it takes it without (imageToOverwrite).
     float* data = image->data();
     const std::size_t values = image->size();
     if (fresh && SpareImages::givesPagesBack() && values * sizeof(float) >= SpareImages::MinimumBytes) {
@@ -265,8 +288,8 @@ void MImage::initialize(int width, int height, unsigned depth, unsigned spectrum
         adopt(image);
         return;
     }
-    clearOnEveryCore(data, values);
     adopt(image);
+    m_clearingOwed = true;
 }
 
 void MImage::setImage(void* image)
@@ -276,38 +299,38 @@ void MImage::setImage(void* image)
 
 float* MImage::getPixels()
 {
-    return m_image ? m_image->data() : nullptr;
+    return buffer() ? buffer()->data() : nullptr;
 }
 
 void MImage::getPixel(int x, int y, float& r, float& g, float& b, float& a) const
 {
-    if (!m_image || x < 0 || y < 0 || x >= m_image->width() || y >= m_image->height())
+    if (!buffer() || x < 0 || y < 0 || x >= buffer()->width() || y >= buffer()->height())
         return;
     float* values[4] = {&r, &g, &b, &a};
     // The spectrum field says how many channels there are; never more than the buffer holds.
     const uint64_t channels = m_spectrum;
-    if (channels < 1 || channels > 4 || channels > static_cast<uint64_t>(m_image->spectrum()))
+    if (channels < 1 || channels > 4 || channels > static_cast<uint64_t>(buffer()->spectrum()))
         return;
     for (uint64_t c = 0; c < channels; ++c)
-        *values[c] = (*m_image)(x, y, 0, static_cast<unsigned>(c));
+        *values[c] = (*buffer())(x, y, 0, static_cast<unsigned>(c));
 }
 
 void MImage::setPixel(int x, int y, float r, float g, float b, float a)
 {
-    if (!m_image || x < 0 || y < 0 || x >= m_image->width() || y >= m_image->height())
+    if (!buffer() || x < 0 || y < 0 || x >= buffer()->width() || y >= buffer()->height())
         return;
     const float values[4] = {r, g, b, a};
     const uint64_t channels = m_spectrum;
-    if (channels < 1 || channels > 4 || channels > static_cast<uint64_t>(m_image->spectrum()))
+    if (channels < 1 || channels > 4 || channels > static_cast<uint64_t>(buffer()->spectrum()))
         return;
     for (uint64_t c = 0; c < channels; ++c)
-        (*m_image)(x, y, 0, static_cast<unsigned>(c)) = values[c];
+        (*buffer())(x, y, 0, static_cast<unsigned>(c)) = values[c];
 }
 
 void MImage::clear()
 {
-    if (m_image)
-        m_image->fill(0.0f);
+    if (buffer())
+        buffer()->fill(0.0f);
 }
 
 bool MImage::premultiply()
@@ -334,44 +357,44 @@ bool MImage::unpremultiply()
 
 bool MImage::toSRGB()
 {
-    if (!m_image || m_colorSpace != RGB)
+    if (!buffer() || m_colorSpace != RGB)
         return false;
-    m_image->RGBtosRGB();
+    buffer()->RGBtosRGB();
     m_colorSpace = SRGB;
     return true;
 }
 
 bool MImage::toRGB()
 {
-    if (!m_image || m_colorSpace != SRGB)
+    if (!buffer() || m_colorSpace != SRGB)
         return false;
-    m_image->sRGBtoRGB();
+    buffer()->sRGBtoRGB();
     m_colorSpace = RGB;
     return true;
 }
 
 void MImage::normalize(float min, float max)
 {
-    if (!m_image || m_image->is_empty())
+    if (!buffer() || buffer()->is_empty())
         return;
     // A constant buffer is filled with the first bound.
     float lo = 0.0f;
-    const float hi = m_image->max_min(lo);
+    const float hi = buffer()->max_min(lo);
     if (lo == hi) {
-        m_image->fill(min);
+        buffer()->fill(min);
         return;
     }
-    m_image->normalize(min, max);
+    buffer()->normalize(min, max);
 }
 
 bool MImage::isTransparent() const
 {
-    if (!m_image)
+    if (!buffer())
         return true;
-    if (m_image->spectrum() != 4)
+    if (buffer()->spectrum() != 4)
         return false;
-    const size_t plane = static_cast<size_t>(m_image->width()) * m_image->height() * m_image->depth();
-    const float* alpha = m_image->data() + 3 * plane;
+    const size_t plane = static_cast<size_t>(buffer()->width()) * buffer()->height() * buffer()->depth();
+    const float* alpha = buffer()->data() + 3 * plane;
     for (size_t i = 0; i < plane; ++i)
         if (!(alpha[i] > -1.0f && alpha[i] < 1.0f))
             return false;
@@ -380,9 +403,9 @@ bool MImage::isTransparent() const
 
 bool MImage::mergeAlphaChannel()
 {
-    if (!m_image || m_image->spectrum() != 4)
+    if (!buffer() || buffer()->spectrum() != 4)
         return false;
-    const ToolkitImage& source = *m_image;
+    const ToolkitImage& source = *buffer();
     auto* merged = newToolkitImage(source.width(), source.height(), source.depth(), 3);
     const size_t plane = static_cast<size_t>(source.width()) * source.height() * source.depth();
     const float* alpha = source.data() + 3 * plane;
@@ -398,17 +421,18 @@ bool MImage::mergeAlphaChannel()
 
 bool MImage::addAlphaChannel()
 {
-    if (!m_image || m_image->is_empty())
+    if (!buffer() || buffer()->is_empty())
         return false;
-    const unsigned colours = m_image->spectrum();
+    const unsigned colours = buffer()->spectrum();
     if (colours == 2 || colours == 4)
         return true;
     if (colours != 1 && colours != 3)
         return false;
-    m_image->resize(-100, -100, -100, static_cast<int>(colours + 1), 0)
+    buffer()
+        ->resize(-100, -100, -100, static_cast<int>(colours + 1), 0)
         .get_shared_channel(colours)
         .fill(255.0f);
-    m_spectrum = m_image->spectrum();
+    m_spectrum = buffer()->spectrum();
     return true;
 }
 

@@ -57,7 +57,16 @@ public:
 
     // The owned toolkit image (a cimg_library::CImg<float>), null without buffer. The caller may change it in
     // place and then bring the size fields in line, but never deletes it.
-    void* getImage() const { return m_image; }
+    void* getImage() const;
+    // Whether it has a buffer, asked without asking for the buffer.
+    bool hasBuffer() const { return m_image != nullptr; }
+    // Whether the buffer initialize made still owes its clearing to 0: it is cleared when it is first asked
+    // for, unless a caller that writes every value takes it first (imageToOverwrite). Meanwhile it counts
+    // as black: an operation that would clear it may leave it as it is.
+    bool owesClearing() const { return m_clearingOwed; }
+    // The buffer for a caller that writes every value of it before anything reads one: a clearing it still
+    // owes is left out. Null without buffer.
+    void* imageToOverwrite();
     // Takes over a toolkit image made with new (any library that builds the toolkit through
     // Media/Toolkit/ImageToolkit.h); the old buffer is released. The size fields follow the new buffer.
     void setImage(void* image);
@@ -175,6 +184,8 @@ protected:
 
 private:
     void adopt(ToolkitImage* image);
+    // The buffer, cleared first where that is owed; every member reads and writes the pixels through it.
+    ToolkitImage* buffer() const;
     // Pixels are copied only on request, into a buffer of their own.
     static ToolkitImage* copyOf(const ToolkitImage& source);
     // Runs over every pixel of a 4-channel buffer; false for any other.
@@ -187,6 +198,9 @@ private:
     uint64_t m_depth = 0;
     uint64_t m_spectrum = 0;
     ToolkitImage* m_image = nullptr;
+    // The buffer's values are to be 0 but were left as they were until first asked for. The image serves
+    // one thread at a time, so the getters may make good on it.
+    mutable bool m_clearingOwed = false;
     int64_t m_frameX = 0;
     int64_t m_frameY = 0;
     uint64_t m_frameWidth = 0;

@@ -55,7 +55,7 @@ bool MImage::loadInto(const std::string& path, uint64_t frame, bool& into, Share
     other.reset();
     m_log.clear();
     DecodedImage decoded;
-    decoded.decodeInto(m_image);
+    decoded.decodeInto(buffer());
     std::string converted;
     const bool read = decodeFile(path, frame, decoded, converted, m_log);
     into = decoded.touchedTarget();

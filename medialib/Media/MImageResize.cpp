@@ -179,12 +179,12 @@ ToolkitImage* passAlong(const ToolkitImage& part, bool alongX, unsigned from, un
 
 void MImage::resize(int width, int height, bool keepAspect, bool progressive)
 {
-    if (!m_image || m_image->is_empty() || width < 1 || height < 1)
+    if (!buffer() || buffer()->is_empty() || width < 1 || height < 1)
         return;
     int w = width;
     int h = height;
     if (keepAspect) {
-        const float ratio = static_cast<float>(m_image->width()) / static_cast<float>(m_image->height());
+        const float ratio = static_cast<float>(buffer()->width()) / static_cast<float>(buffer()->height());
         const int fitted = static_cast<int>(static_cast<float>(width) / ratio);
         if (fitted > height) {
             h = height;
@@ -196,17 +196,17 @@ void MImage::resize(int width, int height, bool keepAspect, bool progressive)
         h = atLeastOne(h);
     }
     if (progressive)
-        while (moreThanTwice(m_image->width(), w) && moreThanTwice(m_image->height(), h))
-            adopt(halved(*m_image));
-    adopt(nearest(*m_image, static_cast<unsigned>(w), static_cast<unsigned>(h)));
+        while (moreThanTwice(buffer()->width(), w) && moreThanTwice(buffer()->height(), h))
+            adopt(halved(*buffer()));
+    adopt(nearest(*buffer(), static_cast<unsigned>(w), static_cast<unsigned>(h)));
 }
 
 MImage::Shared MImage::resizeCopy(int width, int height, bool keepAspect, bool progressive)
 {
     auto copy = Create();
-    if (!m_image)
+    if (!buffer())
         return copy;
-    copy->adopt(copyOf(*m_image));
+    copy->adopt(copyOf(*buffer()));
     copy->resize(width, height, keepAspect, progressive);
     return copy;
 }
@@ -231,32 +231,32 @@ MImage::Shared MImage::scaleCopy(float factor, bool keepAspect, bool progressive
 // toolkit's resize followed by the cut.
 void MImage::resizeWidthCutHeight(int width, int cropHeight, bool keepAspect, bool centred, bool progressive)
 {
-    if (!m_image || m_image->is_empty() || width < 1)
+    if (!buffer() || buffer()->is_empty() || width < 1)
         return;
     int h = static_cast<int>(std::min<uint64_t>(m_height, 0x7fffffff));
     if (keepAspect)
         h = fittedSize(static_cast<float>(width) /
-                       (static_cast<float>(m_image->width()) / static_cast<float>(m_image->height())));
+                       (static_cast<float>(buffer()->width()) / static_cast<float>(buffer()->height())));
     h = atLeastOne(h);
     const bool cut = cropHeight > 0 && cropHeight < h;
     if (!withinPixelLimit(static_cast<uint64_t>(width), static_cast<uint64_t>(cut ? cropHeight : h),
-                          m_image->depth()))
+                          buffer()->depth()))
         return;
-    if (progressive && moreThanTwice(m_image->width(), width))
-        while (moreThanTwice(m_image->height(), h) && moreThanTwice(m_image->width(), width))
-            adopt(halved(*m_image));
+    if (progressive && moreThanTwice(buffer()->width(), width))
+        while (moreThanTwice(buffer()->height(), h) && moreThanTwice(buffer()->width(), width))
+            adopt(halved(*buffer()));
     if (!cut) {
-        m_image->resize(width, h, -100, -100, linear, 0, 0);
-        adopt(m_image);
+        buffer()->resize(width, h, -100, -100, linear, 0, 0);
+        adopt(buffer());
         return;
     }
     const int top = centred ? (h - cropHeight) / 2 : 0;
-    const auto from = static_cast<unsigned>(m_image->height());
+    const auto from = static_cast<unsigned>(buffer()->height());
     const auto [first, last] = AxisPass(from, static_cast<unsigned>(h))
                                    .span(static_cast<unsigned>(top), static_cast<unsigned>(cropHeight));
     ToolkitImage band =
-        m_image->get_crop(0, static_cast<int>(first), 0, 0, m_image->width() - 1, static_cast<int>(last),
-                          m_image->depth() - 1, m_image->spectrum() - 1);
+        buffer()->get_crop(0, static_cast<int>(first), 0, 0, buffer()->width() - 1, static_cast<int>(last),
+                           buffer()->depth() - 1, buffer()->spectrum() - 1);
     band.resize(width, band.height(), -100, -100, linear, 0, 0);
     adopt(passAlong(band, false, from, static_cast<unsigned>(h), first, static_cast<unsigned>(top),
                     static_cast<unsigned>(cropHeight)));
@@ -264,44 +264,44 @@ void MImage::resizeWidthCutHeight(int width, int cropHeight, bool keepAspect, bo
 
 void MImage::resizeHeightCutWidth(int height, int cropWidth, bool keepAspect, bool centred, bool progressive)
 {
-    if (!m_image || m_image->is_empty() || height < 1)
+    if (!buffer() || buffer()->is_empty() || height < 1)
         return;
     int w = static_cast<int>(std::min<uint64_t>(m_width, 0x7fffffff));
     if (keepAspect)
         w = fittedSize(static_cast<float>(height) *
-                       (static_cast<float>(m_image->width()) / static_cast<float>(m_image->height())));
+                       (static_cast<float>(buffer()->width()) / static_cast<float>(buffer()->height())));
     w = atLeastOne(w);
     const bool cut = cropWidth > 0 && cropWidth < w;
     if (!withinPixelLimit(static_cast<uint64_t>(cut ? cropWidth : w), static_cast<uint64_t>(height),
-                          m_image->depth()))
+                          buffer()->depth()))
         return;
-    if (progressive && moreThanTwice(m_image->width(), w))
-        while (moreThanTwice(m_image->height(), height) && moreThanTwice(m_image->width(), w))
-            adopt(halved(*m_image));
+    if (progressive && moreThanTwice(buffer()->width(), w))
+        while (moreThanTwice(buffer()->height(), height) && moreThanTwice(buffer()->width(), w))
+            adopt(halved(*buffer()));
     if (!cut) {
-        m_image->resize(w, height, -100, -100, linear, 0, 0);
-        adopt(m_image);
+        buffer()->resize(w, height, -100, -100, linear, 0, 0);
+        adopt(buffer());
         return;
     }
     const int left = centred ? (w - cropWidth) / 2 : 0;
-    const auto from = static_cast<unsigned>(m_image->width());
+    const auto from = static_cast<unsigned>(buffer()->width());
     const auto [first, last] = AxisPass(from, static_cast<unsigned>(w))
                                    .span(static_cast<unsigned>(left), static_cast<unsigned>(cropWidth));
     const ToolkitImage band =
-        m_image->get_crop(static_cast<int>(first), 0, 0, 0, static_cast<int>(last), m_image->height() - 1,
-                          m_image->depth() - 1, m_image->spectrum() - 1);
+        buffer()->get_crop(static_cast<int>(first), 0, 0, 0, static_cast<int>(last), buffer()->height() - 1,
+                           buffer()->depth() - 1, buffer()->spectrum() - 1);
     ToolkitImage* strip = passAlong(band, true, from, static_cast<unsigned>(w), first,
                                     static_cast<unsigned>(left), static_cast<unsigned>(cropWidth));
     adopt(strip);
-    m_image->resize(cropWidth, height, -100, -100, linear, 0, 0);
-    adopt(m_image);
+    buffer()->resize(cropWidth, height, -100, -100, linear, 0, 0);
+    adopt(buffer());
 }
 
 void MImage::thumbnail(int size, int cropSize)
 {
-    if (!m_image || m_image->is_empty())
+    if (!buffer() || buffer()->is_empty())
         return;
-    if (m_image->height() < m_image->width())
+    if (buffer()->height() < buffer()->width())
         resizeHeightCutWidth(size, cropSize, true, true, true);
     else
         resizeWidthCutHeight(size, cropSize, true, true, true);

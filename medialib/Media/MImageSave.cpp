@@ -54,17 +54,17 @@ const ImageCodec* MImage::writingFor(const std::string& path, ImageBitDepthEnum 
                                      PictureToWrite& picture)
 {
     m_log.clear();
-    if (!m_image || m_image->is_empty()) {
+    if (!buffer() || buffer()->is_empty()) {
         m_log.addError("an empty image cannot be saved to \"" + path + "\"");
         return nullptr;
     }
-    const unsigned spectrum = m_image->spectrum();
+    const unsigned spectrum = buffer()->spectrum();
     const ImageCodec* writer = writerOf(path, depth, spectrum, picture, m_log);
     if (!writer)
         return nullptr;
-    picture.pixels = PlanarView{m_image->data(), static_cast<uint32_t>(m_image->width()),
-                                static_cast<uint32_t>(m_image->height()),
-                                static_cast<uint32_t>(m_image->depth()), spectrum};
+    picture.pixels = PlanarView{buffer()->data(), static_cast<uint32_t>(buffer()->width()),
+                                static_cast<uint32_t>(buffer()->height()),
+                                static_cast<uint32_t>(buffer()->depth()), spectrum};
     picture.declaredWidth = m_width;
     picture.declaredHeight = m_height;
     return writer;

@@ -51,10 +51,11 @@ MObject::Shared MMediaDocument::getFrameDataPart(uint64_t frame, float scale, co
 MObject::Shared MMediaDocument::cropFrameData(const MObject::Shared& data, const NCore::PixelRect& part)
 {
     const auto image = MImage::Cast(data);
+    // Asked for only where it is cut: a part that owes its clearing still does.
+    if (image && part == image->getFramePlace())
+        return image->hasBuffer() ? image : nullptr;
     if (!image || !image->getImage())
         return nullptr;
-    if (part == image->getFramePlace())
-        return image;
     return MImage::CreateFramePart(image, part);
 }
 

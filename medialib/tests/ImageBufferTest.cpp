@@ -2,13 +2,16 @@
 #include "Core/ThreadPool.h"
 #include "Media/MImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
+#include "Media/Toolkit/SpareImages.h"
 #include "Reflection/MType.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
+#include <vector>
 
 using namespace NMedia;
 
@@ -101,6 +104,64 @@ TEST(ImageBuffer, NewBuffersAreZero)
             }
         }
     }
+}
+
+// A spare buffer kept for a run holds the picture released into it; an image made of it owes its clearing
+// until the buffer is first asked for. Every way of reading the image reads black, and a caller that takes
+// the buffer to write all of it gets it uncleared.
+TEST(ImageBuffer, ABufferThatOwesItsClearingReadsBlackEveryWayUnlessTakenToBeOverwritten)
+{
+    const SpareImages::Keeping keeping(1);
+    constexpr int width = 1100;
+    constexpr int height = 1000;
+    const std::size_t values = std::size_t(width) * height * 4;
+    const auto fromSpare = [&] {
+        auto used = MImage::Create(width, height, 1, 4);
+        std::fill(used->getPixels(), used->getPixels() + values, 7.0f);
+        used.reset();
+        auto image = MImage::Create(width, height, 1, 4);
+        EXPECT_EQ(SpareImages::keptCount(), 0u) << "the spare was not taken";
+        EXPECT_TRUE(image->owesClearing());
+        return image;
+    };
+    const auto black = [&](const float* pixels, std::size_t count) {
+        return std::all_of(pixels, pixels + count, [](float v) { return v == 0.0f; });
+    };
+    using Read = std::function<bool(const MImage::Shared&)>;
+    const std::vector<std::pair<const char*, Read>> reads = {
+        {"its buffer",
+         [&](const MImage::Shared& image) {
+             return black(static_cast<const ToolkitImage*>(image->getImage())->data(), values);
+         }},
+        {"its pixels", [&](const MImage::Shared& image) { return black(image->getPixels(), values); }},
+        {"a pixel",
+         [&](const MImage::Shared& image) {
+             float v[4] = {-1, -1, -1, -1};
+             image->getPixel(width - 1, height - 1, v[0], v[1], v[2], v[3]);
+             return black(v, 4);
+         }},
+        {"a copy",
+         [&](const MImage::Shared& image) {
+             const auto copy = MImage::CreateCopy(image);
+             return copy && black(copy->getPixels(), values);
+         }},
+        {"a part",
+         [&](const MImage::Shared& image) {
+             const auto part = MImage::CreateFramePart(image, NCore::PixelRect{10, 20, 30, 40});
+             return part && black(part->getPixels(), 30 * 40 * 4);
+         }},
+        {"its transparency", [&](const MImage::Shared& image) { return image->isTransparent(); }},
+    };
+    for (const auto& [name, read] : reads) {
+        const auto image = fromSpare();
+        EXPECT_TRUE(read(image)) << name;
+        EXPECT_FALSE(image->owesClearing()) << name;
+    }
+    const auto image = fromSpare();
+    const auto* taken = static_cast<const ToolkitImage*>(image->imageToOverwrite());
+    ASSERT_TRUE(taken);
+    EXPECT_FALSE(image->owesClearing());
+    EXPECT_EQ((*taken)(0, 0, 0, 0), 7.0f) << "cleared though taken to be overwritten";
 }
 
 TEST(ImageBuffer, PixelAccessFollowsTheChannelsAndStaysInside)

@@ -1,6 +1,7 @@
 #include "ImageProcess/OComposeInBands.h"
 
 #include "ImageProcess/ImageShrink.h"
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/FrameLevels.h"
 #include "Media/PackedImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
@@ -61,6 +62,7 @@ constexpr unsigned BandSpares = 6;
 // the least, so that every worker has its share of each step.
 constexpr int MarginShare = 3;
 constexpr int BandPixels = 1 << 20;
+constexpr int GatherBandBytes = 64 << 20;
 
 std::atomic<uint64_t> s_plans{0};
 
@@ -101,7 +103,7 @@ bool composesByParts(NProcess::MOperationSequence& sequence, const NModel::MDocu
                      const std::shared_ptr<NProcess::MTaskController>& controller,
                      std::vector<const NProcess::MOperation*>& ranged, int64_t& margin)
 {
-    // The ranges are planned as gathered, which a part's run can do.
+    // The bands are planned as the runs that make them have the ranges given.
     const auto statistics = NProcess::MRunStatistics::Create();
     const auto normal = frameTask(frame, composition, 0, controller, statistics);
     const auto overlay = frameTask(frame, composition, 1, controller, statistics);
@@ -117,7 +119,7 @@ bool composesByParts(NProcess::MOperationSequence& sequence, const NModel::MDocu
             if (!operation->readsOnlyItsRange(normal))
                 return false;
             ranged.push_back(operation.get());
-            statistics->gather(operation.get());
+            statistics->give(operation.get(), NProcess::MRunStatistics::Reading{});
         }
     }
     // A band from the middle of the frame, as a run of a part plans it: what the overlay pass reads, and
@@ -316,13 +318,38 @@ bool OComposeInBands::runBands(const TaskShared& task, const Plan& plan,
 {
     const auto composition = getCompositionFrame(task);
     const OImageResize::Shrink& shrink = plan.shrink;
-    for (int first = 0; first < shrink.height; first += plan.bandRows) {
+    // A pass that only gathers ranges reads every row of the frame (the shrink and its cut come after the
+    // operations), in bands of its own: without the margin of the operation that gathers, and small enough
+    // that the processor's caches keep a band between its steps.
+    const bool gathers = !take;
+    const int total = gathers ? plan.height : shrink.height;
+    const int rows =
+        gathers ? std::max(16, GatherBandBytes / int(plan.width * 4 * sizeof(float))) : plan.bandRows;
+    const auto sourceOf = [&](int first, int last) {
+        return gathers ? ImageShrink::Rows{unsigned(first), unsigned(last)}
+                       : ImageShrink::sourceRows(unsigned(plan.height), unsigned(shrink.scaledHeight),
+                                                 unsigned(shrink.y + first), unsigned(shrink.y + last));
+    };
+    // Every band's part of the frame, margins and all, is as high as the highest: so the pictures a band
+    // makes have the sides of the band before's, and its kept buffers serve it. A band then makes a few rows
+    // more than it reads (those its neighbours read), up to the frame's ends.
+    const int margin = gathers ? 0 : plan.margin / 2;
+    unsigned mostRows = 0;
+    for (int first = 0; first < total; first += rows) {
+        const ImageShrink::Rows source = sourceOf(first, std::min(total, first + rows));
+        mostRows = std::max(mostRows, source.last - source.first);
+    }
+    const int partRows = std::min(plan.height, int(mostRows) + 2 * margin);
+    for (int first = 0; first < total; first += rows) {
         if (toldToStop(*task))
             return false;
-        const int last = std::min(shrink.height, first + plan.bandRows);
-        const ImageShrink::Rows source =
-            ImageShrink::sourceRows(unsigned(plan.height), unsigned(shrink.scaledHeight),
-                                    unsigned(shrink.y + first), unsigned(shrink.y + last));
+        const int last = std::min(total, first + rows);
+        const ImageShrink::Rows needed = sourceOf(first, last);
+        // The part [top, top + partRows), and the rows that make it with their margins.
+        const int top = std::clamp(int(needed.first) - margin, 0, plan.height - partRows);
+        const ImageShrink::Rows source{
+            unsigned(top == 0 ? 0 : top + margin),
+            unsigned(top + partRows == plan.height ? plan.height : top + partRows - margin)};
         auto band = NProcess::OComposeCompositionFrame::createTask(
             composition, m_compose->getInverseOrderValue(), m_compose->getOperationTypes());
         band->setController(task->getController());
@@ -333,7 +360,7 @@ bool OComposeInBands::runBands(const TaskShared& task, const Plan& plan,
         bandContext->setStatistics(statistics);
         // The shrink reads the band's rows where they lie in what the operations made.
         bandContext->setTakesMargin(true);
-        band->setFromToPass(0, take ? 1 : 0);
+        band->setFromToPass(0, gathers ? 0 : 1);
         const bool ran = band->execute();
         tellOnce(*task, *band, told);
         const auto part = firstImage(band->getOutputObject());
@@ -403,7 +430,9 @@ bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
             task->addMessages(packed->messages());
             return false;
         }
-        auto rowsMade = std::make_unique<ToolkitImage>();
+        // The rows shrunk have the sides of the band before's: its buffer serves them, spared fresh pages.
+        std::unique_ptr<ToolkitImage> rowsMade(NMedia::newToolkitImage(
+            unsigned(shrink.scaledWidth), unsigned(last - first), 1, unsigned(pixels->spectrum())));
         if (!fits ||
             !ImageShrink::shrinkRows(*pixels, unsigned(top), unsigned(plan.height), shrink.scaledWidth,
                                      shrink.scaledHeight, unsigned(shrink.y + first),

@@ -213,6 +213,13 @@ bool EffectFrame::onlyGathers() const
     return !m_givenFigures && m_statistics && m_effect && m_statistics->gathers(m_effect);
 }
 
+bool EffectFrame::onlyGathers(const NProcess::MOperation& effect, const TaskShared& task)
+{
+    const auto context = NProcess::MOperation::getOperationContext(task);
+    const auto& statistics = context ? context->getStatistics() : nullptr;
+    return statistics && !statistics->isGiven(&effect) && statistics->gathers(&effect);
+}
+
 void EffectFrame::wholeRange(Range& range)
 {
     if (onlyGathers()) {

@@ -240,6 +240,8 @@ public:
     // (MRunStatistics::gather): then what the body makes after that is not used, and it may end there.
     // Known before the range is read, so that a body makes nothing it would not use.
     bool onlyGathers() const;
+    // The same asked of the effect's run before it starts (its margin, regionMargin).
+    static bool onlyGathers(const NProcess::MOperation& effect, const TaskShared& task);
     // The same for one figure of the whole picture (the steepest change a filter scales by).
     void wholeValue(float& value);
     // One pass that gives each band a partial of its own (starting as initial), which the kernel

@@ -30,8 +30,10 @@ float amountOf(const OImageUnsharpMask::Params& p)
 int OImageUnsharpMask::regionMargin(const TaskShared& task, const NCore::PixelRect& frame)
 {
     const Params p = readParameters(task);
-    return amountOf(p) > 0.0f ? EffectFrame::smoothingReach(sigmaOf(p), std::max(frame.width, frame.height))
-                              : 0;
+    // A run that only gathers the range of its part reads no more than the part.
+    if (!(amountOf(p) > 0.0f) || EffectFrame::onlyGathers(*this, task))
+        return 0;
+    return EffectFrame::smoothingReach(sigmaOf(p), std::max(frame.width, frame.height));
 }
 
 bool OImageUnsharpMask::readsWholeFigures(const TaskShared& task)

@@ -92,15 +92,17 @@ bool OImageCanvasFill::doExecute(const TaskShared& task)
 bool OImageCanvasFill::fillCanvas(const TaskShared& task)
 {
     const auto image = getOutputImage(task);
-    // Nothing to fill is nothing to do: the frame goes on.
-    if (!image || !image->getImage())
-        return true;
     if (PreviewOutline::interrupted(task))
         return false;
     const auto choice = getBackground();
     const auto brush = std::dynamic_pointer_cast<MAbstractBrush>(
         choice ? choice->getValue(getOperationContext(task)) : nullptr);
-    if (!brush || brush->getType()->is(MNoBrush::Class())) {
+    const bool none = !brush || brush->getType()->is(MNoBrush::Class());
+    // A canvas that is to be black and was not asked for yet stays so: a picture laid over all of it then
+    // spares it its clearing too. Nothing to fill is nothing to do: the frame goes on.
+    if (!image || (none && image->owesClearing()) || !image->getImage())
+        return !PreviewOutline::interrupted(task);
+    if (none) {
         auto& pixels = *static_cast<NMedia::ToolkitImage*>(image->getImage());
         // In one-shot work a large frame is made transparent black by the system, its pages handed out as
         // they are first written: a frame that a picture is decoded to cover holds no memory meanwhile, and

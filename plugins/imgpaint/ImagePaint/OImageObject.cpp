@@ -7,6 +7,7 @@
 #include "ImagePaint/ObjectFields.h"
 #include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/QImageConversion.h"
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/CompactFrame.h"
 #include "Media/FrameLevels.h"
 #include "Media/MImage.h"
@@ -660,9 +661,10 @@ bool OImageObject::drawsIntoFrame(const TaskShared& task)
     // on with the painter.
     if (PaintContextItems::getContextPaintDevice(task) || isPreviewWidget(task))
         return false;
+    // Told by the sizes, without asking for the buffer: one still to be cleared may be drawn over whole.
     const auto frame = getOutputImage(task);
-    const auto* pixels = frame ? static_cast<const NMedia::ToolkitImage*>(frame->getImage()) : nullptr;
-    if (!pixels || pixels->is_empty() || pixels->depth() != 1 || pixels->spectrum() > 4)
+    if (!frame || !frame->hasBuffer() || frame->getWidth() == 0 || frame->getHeight() == 0 ||
+        frame->getDepth() != 1 || frame->getSpectrum() > 4)
         return false;
     const bool layered = hasLayerFilters(task) && !isPreviewWidget(task);
     return !layered && !hasImageFilters(task) &&
@@ -726,12 +728,14 @@ bool OImageObject::landsOnWholePixels(const TaskShared& task, const SourceLayout
 OImageObject::FrameRead OImageObject::readIntoFrame(const TaskShared& task, NMedia::MImage& frame,
                                                     NMedia::MImage::Shared& other)
 {
+    // A part of the frame is not read into: it is not asked for here.
+    if (frame.isFramePart())
+        return FrameRead::NotTried;
     auto& pixels = *static_cast<NMedia::ToolkitImage*>(frame.getImage());
     const auto media = getDrawingMedia(task);
     uint64_t width = 0;
     uint64_t height = 0;
-    if (isPreview(task) || frame.isFramePart() || !media ||
-        (pixels.spectrum() != 3 && pixels.spectrum() != 4) ||
+    if (isPreview(task) || !media || (pixels.spectrum() != 3 && pixels.spectrum() != 4) ||
         !media->getFrameSize(0, getFrameIndex(task), 1.0f, width, height) ||
         width != static_cast<uint64_t>(pixels.width()) || height != static_cast<uint64_t>(pixels.height()))
         return FrameRead::NotTried;
@@ -763,8 +767,7 @@ OImageObject::FrameRead OImageObject::readIntoFrame(const TaskShared& task, NMed
     return done ? FrameRead::Elsewhere : FrameRead::Failed;
 }
 
-bool OImageObject::laidFromSamples(const TaskShared& task, const NMedia::MImage& frame,
-                                   NMedia::ToolkitImage& pixels)
+bool OImageObject::laidFromSamples(const TaskShared& task, NMedia::MImage& frame)
 {
     NMedia::MMedia::Shared media;
     NMedia::FrameLevels::Request request;
@@ -790,7 +793,9 @@ bool OImageObject::laidFromSamples(const TaskShared& task, const NMedia::MImage&
         samples = levels.heldSamples(request);
     if (!samples && banded && !levels.heldWhole(request))
         if (const auto whole = wholeFrame(task, *media, request)) {
-            samples = NMedia::CompactFrame::pack(*whole);
+            // A picture read for this export alone gives its pages back as it is packed.
+            samples = whole.use_count() == 1 ? NMedia::CompactFrame::packGivingBack(*whole)
+                                             : NMedia::CompactFrame::pack(*whole);
             if (samples)
                 levels.holdSamples(request, samples);
             else
@@ -799,8 +804,19 @@ bool OImageObject::laidFromSamples(const TaskShared& task, const NMedia::MImage&
     if (!samples || samples->getWidth() != width || samples->getHeight() != height)
         return false;
     const QPoint origin(static_cast<int>(frame.getFrameX()), static_cast<int>(frame.getFrameY()));
-    if (!FrameOver::laySamples(*samples, pixels, at - origin, area.translated(-origin), layout.mirrorY))
+    const QRect part(origin, QSize(int(frame.getWidth()), int(frame.getHeight())));
+    // A picture laid over the whole of a frame that is yet to be cleared writes every value of it.
+    const bool covers = frame.owesClearing() && area.contains(part) &&
+                        QRect(at, QSize(int(width), int(height))).contains(part);
+    auto* pixels = static_cast<NMedia::ToolkitImage*>(covers ? frame.imageToOverwrite() : frame.getImage());
+    if (!pixels)
         return false;
+    if (!FrameOver::laySamples(*samples, *pixels, at - origin, area.translated(-origin), layout.mirrorY)) {
+        // Refused before it wrote anything: the frame taken uncleared is made black, as it was to be.
+        if (covers)
+            NMedia::clearOnEveryCore(pixels->data(), pixels->size());
+        return false;
+    }
     // Laid whole: nothing else reads them, and they would be held beside every frame composed after. A
     // frame composed band by band lays them again for its next band.
     if (!banded)
@@ -811,7 +827,6 @@ bool OImageObject::laidFromSamples(const TaskShared& task, const NMedia::MImage&
 bool OImageObject::drawIntoFrame(const TaskShared& task)
 {
     const auto frame = getOutputImage(task);
-    auto& pixels = *static_cast<NMedia::ToolkitImage*>(frame->getImage());
     SourceImage record;
     SourceLayout layout;
     NMedia::MImage::Shared read;
@@ -830,12 +845,13 @@ bool OImageObject::drawIntoFrame(const TaskShared& task)
                       static_cast<double>(record.frame->getHeight()), layout);
         break;
     case FrameRead::NotTried:
-        if (laidFromSamples(task, *frame, pixels))
+        if (laidFromSamples(task, *frame))
             return true;
         if (!layoutSource(task, record, layout))
             return false;
         break;
     }
+    auto& pixels = *static_cast<NMedia::ToolkitImage*>(frame->getImage());
     // In frame pixels; a part of a frame holds those from where it lies in the frame.
     const QPoint origin(static_cast<int>(frame->getFrameX()), static_cast<int>(frame->getFrameY()));
     const QRect frameRect(origin, QSize(pixels.width(), pixels.height()));

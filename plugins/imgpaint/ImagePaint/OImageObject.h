@@ -179,7 +179,7 @@ private:
     // An export's draw of a picture the canvas held in its file's samples and handed over, where it lands
     // on whole pixels opaque and unmirrored across: the samples laid straight into the frame, without the
     // picture's floats beside it. False where it was not so drawn (the frame as it was).
-    bool laidFromSamples(const TaskShared& task, const NMedia::MImage& frame, NMedia::ToolkitImage& pixels);
+    bool laidFromSamples(const TaskShared& task, NMedia::MImage& frame);
     // The frame at its own size for one-shot work: the one handed over, the one still kept for the
     // canvas where its file has not changed since, or the file decoded; null where none can be had.
     NMedia::MImage::Shared wholeFrame(const TaskShared& task, NMedia::MMedia& media,
