@@ -3,6 +3,7 @@
 // the 8-bit grid, and pictures of odd sizes (a pixel's centre in the middle of their box) keep every pixel
 // in its place.
 
+#include "BandedExport.h"
 #include "InstalledImagePlugins.h"
 #include "PipelineExport.h"
 #include "PipelinePlugins.h"
@@ -324,19 +325,23 @@ TEST_F(PictureExport, ACroppedAndShrunkPhotographTakesLessThanItsFrameAndPicture
 // bits and at 8 (a band's float one step off would round to the other level wherever it lies near halfway
 // between two), Unsharp Mask kept within the range of the whole frame's picture (each band's own range is
 // narrower: the picture darkens from the bottom up), and the export never holds the frame whole in floats
-// beside the picture.
+// beside the picture. A frame of about two bands is composed whole: the bands would only add their margins.
 TEST_F(PictureExport, ASharpenedPhotographIsExportedInBandsAsTheWholeFrameComposes)
 {
     if (!PipelinePlugins::drawsWithPaintLayers())
         GTEST_SKIP() << "the stand-ins keep their box in pixels: no crop";
+    ASSERT_TRUE(BandedExport::reachable());
     struct Case
     {
         const char* name;
         unsigned width, height, channels;
         int depth;
+        bool byBands;
     };
-    // The portrait is half transparent: its picture is drawn as floats, not laid from its samples.
-    for (const Case& c : {Case{"Harbour", 3000, 2000, 3, 1}, Case{"Tower", 1200, 1800, 4, 0}}) {
+    // The portraits are half transparent: their pictures are drawn as floats, not laid from their samples.
+    // The shorter one's band (a million pixels of the file) is more than half of it.
+    for (const Case& c : {Case{"Harbour", 3000, 2000, 3, 1, true}, Case{"Mast", 1600, 2800, 4, 0, true},
+                          Case{"Tower", 1200, 1800, 4, 0, false}}) {
         SCOPED_TRACE(c.name);
         constexpr unsigned margin = 50;
         const unsigned keptWidth = c.width - 2 * margin;
@@ -390,10 +395,12 @@ TEST_F(PictureExport, ASharpenedPhotographIsExportedInBandsAsTheWholeFrameCompos
         compose.reset();
 
         const std::string out = outFolder(std::string("sharpened-") + c.name);
+        const uint64_t inBands = BandedExport::framesComposedInBands();
         const ZavrekTest::PeakMemory peak;
         ASSERT_TRUE(PipelineExport::exportFrames(project.composition, project.model, out,
                                                  {".tif", c.depth, "Scale", 0.9, 2}));
         const long growth = peak.growthMiB();
+        EXPECT_EQ(BandedExport::framesComposedInBands() - inBands, c.byBands ? 1u : 0u);
         const auto image = loaded(out + "/" + c.name + ".tif");
         ASSERT_EQ(image->getWidth(), shrunkWidth);
         ASSERT_EQ(image->getHeight(), shrunkHeight);

@@ -9,6 +9,7 @@
 #include "Process/MIntegerParameter.h"
 #include "Process/MProcess.h"
 #include "Process/MProgressIndicator.h"
+#include "Process/MSizeParameter.h"
 #include "Process/MStringChoiceParameter.h"
 #include "Process/MTask.h"
 #include "Reflection/ClassDefinition.h"
@@ -49,18 +50,26 @@ ZAVREK_DEFINE_CLASS(DoneMonitor, "MProgressMonitor", ZAVREK_NO_FIELDS)
         MObjectFactory::Singleton()->createCommand(composition, "CSaveCompositionFrames", model));
     if (!exporter)
         return ::testing::AssertionFailure() << "no export command";
-    fieldOf<NProcess::MDirectoryParameter>(exporter, "OutputDir")->setValue(folder);
-    fieldOf<NProcess::MStringChoiceParameter>(exporter, "OutputFormat")->setValue(choices.format);
-    fieldOf<NProcess::MStringChoiceParameter>(exporter, "BitDepth")->setCurrentIndex(uint64_t(choices.depth));
-    fieldOf<NProcess::MStringChoiceParameter>(exporter, "ResizeMethod")->setValue(choices.method);
-    fieldOf<NProcess::MDoubleParameter>(exporter, "CustomScale")->setValue(choices.scale);
-    fieldOf<NProcess::MIntegerParameter>(exporter, "ProcessingThreads")
-        ->setValue(static_cast<int>(
-            std::min<uint64_t>(uint64_t(std::max(choices.workers, 1)), NProcess::MProcess::maxThreads())));
+    // As its dialog has it: the command offers the settings the last export remembered to every choice
+    // still at its default as it is initialised for a run (the dialog opening), and the user's choices
+    // come after; made before, a choice of a default (JPEG, 8 bits) would give way to the last export's.
+    const auto choose = [&] {
+        fieldOf<NProcess::MDirectoryParameter>(exporter, "OutputDir")->setValue(folder);
+        fieldOf<NProcess::MStringChoiceParameter>(exporter, "OutputFormat")->setValue(choices.format);
+        fieldOf<NProcess::MStringChoiceParameter>(exporter, "BitDepth")
+            ->setCurrentIndex(uint64_t(choices.depth));
+        fieldOf<NProcess::MStringChoiceParameter>(exporter, "ResizeMethod")->setValue(choices.method);
+        fieldOf<NProcess::MDoubleParameter>(exporter, "CustomScale")->setValue(choices.scale);
+        fieldOf<NProcess::MSizeParameter>(exporter, "CustomSize")->setAbsoluteValue(choices.size);
+        fieldOf<NProcess::MIntegerParameter>(exporter, "ProcessingThreads")
+            ->setValue(static_cast<int>(std::min<uint64_t>(uint64_t(std::max(choices.workers, 1)),
+                                                           NProcess::MProcess::maxThreads())));
+    };
     auto monitor = DoneMonitor::Create();
     NProcess::MTask::Shared run;
     for (int attempt = 0; attempt < 2000; ++attempt) {
         run = NProcess::MTask::Create(exporter);
+        choose();
         auto indicator = NProcess::MProgressIndicator::Create();
         indicator->addProgressMonitor(monitor);
         run->setProgressIndicator(indicator);

@@ -2,6 +2,7 @@
 
 // The export command of a composition run as its dialog runs it, for the pipeline tests.
 
+#include "Core/ValueTypes.h"
 #include "InstalledImagePlugins.h"
 #include "Model/MModel.h"
 #include "Reflection/MObject.h"
@@ -19,7 +20,8 @@ class MMediaComposition;
 namespace PipelineExport {
 
 // What the export dialog is given: the format's extension, the bit depth's index (0 for 8 bits, 1 for
-// 16), the resize method, the custom scale and the rendering threads (held to the processor count).
+// 16), the resize method, the custom scale, the rendering threads (held to the processor count) and the
+// size in pixels the methods that take one resize to.
 struct Choices
 {
     std::string format = ".png";
@@ -27,6 +29,7 @@ struct Choices
     std::string method = "None";
     double scale = 1.0;
     int workers = 3;
+    NCore::Point2D size{800, 600};
 };
 
 // Exports every frame of the composition into the folder on the workers chosen and waits for the run to
