@@ -323,8 +323,11 @@ bool OComposeInBands::runBands(const TaskShared& task, const Plan& plan,
     // that the processor's caches keep a band between its steps.
     const bool gathers = !take;
     const int total = gathers ? plan.height : shrink.height;
-    const int rows =
-        gathers ? std::max(16, GatherBandBytes / int(plan.width * 4 * sizeof(float))) : plan.bandRows;
+    // A band that only gathers is a part of the frame too, never all of it: the picture it reads is then
+    // held for the bands after it, as theirs is.
+    const int rows = gathers ? std::min(std::max(16, GatherBandBytes / int(plan.width * 4 * sizeof(float))),
+                                        (plan.height + 1) / 2)
+                             : plan.bandRows;
     const auto sourceOf = [&](int first, int last) {
         return gathers ? ImageShrink::Rows{unsigned(first), unsigned(last)}
                        : ImageShrink::sourceRows(unsigned(plan.height), unsigned(shrink.scaledHeight),

@@ -112,10 +112,15 @@ void FrameOver::drawAndRelease(ToolkitImage& picture, ToolkitImage& frame, const
     layOver(picture, frame, at, area, opacity, mirrorX, mirrorY, picture.is_shared() ? nullptr : &picture);
 }
 
+bool FrameOver::laysSamplesOf(const NMedia::MImage& picture)
+{
+    return picture.getSpectrum() == 3 && picture.getDepth() == 1;
+}
+
 bool FrameOver::laySamples(const NMedia::CompactFrame& samples, ToolkitImage& frame, const QPoint& at,
                            const QRect& area, bool mirrorY)
 {
-    if (samples.getSpectrum() != 3 || samples.getDepth() != 1 || frame.is_empty() || frame.spectrum() < 3 ||
+    if (!laysSamplesOf(samples.fields()) || frame.is_empty() || frame.spectrum() < 3 ||
         frame.spectrum() > 4 || samples.getWidth() > uint64_t(std::numeric_limits<int>::max()) ||
         samples.getHeight() > uint64_t(std::numeric_limits<int>::max()))
         return false;

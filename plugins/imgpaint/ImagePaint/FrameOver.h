@@ -9,7 +9,8 @@
 
 namespace NMedia {
 class CompactFrame;
-}
+class MImage;
+} // namespace NMedia
 
 namespace NImage {
 
@@ -33,6 +34,8 @@ public:
     static void drawAndRelease(NMedia::ToolkitImage& picture, NMedia::ToolkitImage& frame, const QPoint& at,
                                const QRect& area, float opacity, bool mirrorX, bool mirrorY);
 
+    // Whether laySamples takes the picture held in its file's samples: opaque colour of one slice.
+    static bool laysSamplesOf(const NMedia::MImage& picture);
     // What draw makes of a picture held in its file's samples (NMedia::CompactFrame), opaque, in colour and
     // at opacity 1, unmirrored across: each row's floats made from the samples straight into the frame, the
     // same values as the floats expanded from them would give, without the picture's floats. False, with

@@ -791,8 +791,14 @@ bool OImageObject::laidFromSamples(const TaskShared& task, NMedia::MImage& frame
     const bool banded = NMedia::FrameLevels::WholeFramesHeld::onThisThread();
     if (!samples && banded)
         samples = levels.heldSamples(request);
+    // A picture the samples cannot be laid from (one with alpha) is held as its floats, which the draw
+    // then takes.
     if (!samples && banded && !levels.heldWhole(request))
         if (const auto whole = wholeFrame(task, *media, request)) {
+            if (!FrameOver::laysSamplesOf(*whole)) {
+                levels.holdWhole(request, whole);
+                return false;
+            }
             // A picture read for this export alone gives its pages back as it is packed.
             samples = whole.use_count() == 1 ? NMedia::CompactFrame::packGivingBack(*whole)
                                              : NMedia::CompactFrame::pack(*whole);

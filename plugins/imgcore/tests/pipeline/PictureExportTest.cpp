@@ -339,8 +339,9 @@ TEST_F(PictureExport, ASharpenedPhotographIsExportedInBandsAsTheWholeFrameCompos
         bool byBands;
     };
     // The portraits are half transparent: their pictures are drawn as floats, not laid from their samples.
-    // The shorter one's band (a million pixels of the file) is more than half of it.
-    for (const Case& c : {Case{"Harbour", 3000, 2000, 3, 1, true}, Case{"Mast", 1600, 2800, 4, 0, true},
+    // The shorter one's band (a million pixels of the file) is more than half of it. The landscape is tall
+    // enough that a band and the sharpening's margins about it are a quarter of it.
+    for (const Case& c : {Case{"Harbour", 3600, 3000, 3, 1, true}, Case{"Mast", 1600, 2800, 4, 0, true},
                           Case{"Tower", 1200, 1800, 4, 0, false}}) {
         SCOPED_TRACE(c.name);
         constexpr unsigned margin = 50;
