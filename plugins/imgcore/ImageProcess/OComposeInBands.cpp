@@ -58,9 +58,9 @@ namespace {
 // The pictures a band makes that are kept for the next.
 constexpr unsigned BandSpares = 6;
 // A band's rows are this many times the margin its operations read about them where the frame is large
-// enough, so that the margins cost at most a third of the work; and about a million pixels of the file at
+// enough, so that the margins cost at most a sixth of the work; and about a million pixels of the file at
 // the least, so that every worker has its share of each step.
-constexpr int MarginShare = 3;
+constexpr int MarginShare = 6;
 constexpr int BandPixels = 1 << 20;
 constexpr int GatherBandBytes = 64 << 20;
 
