@@ -9,6 +9,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace NMedia {
 
@@ -255,6 +256,201 @@ MImage::Shared CompactFrame::expand() const
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+} // namespace NMedia
+
+namespace NMedia {
+
+namespace {
+
+// A stretch packed while the picture is decoded holds at least two of the system's huge pages of each
+// channel's floats, so that its pages go back as it is packed.
+constexpr std::size_t stretchBytes = std::size_t(4) << 20;
+
+} // namespace
+
+CompactFrame::WhileDecoded::~WhileDecoded()
+{
+    stop();
+}
+
+void CompactFrame::WhileDecoded::started(const ToolkitImage& image, uint64_t, uint64_t)
+{
+    if (image.is_empty() || image.depth() != 1 || unsigned(image.spectrum()) != m_spectrum)
+        return;
+    try {
+        std::shared_ptr<CompactFrame> frame(new CompactFrame());
+        frame->m_width = image.width();
+        frame->m_height = image.height();
+        frame->m_depth = 1;
+        frame->m_spectrum = image.spectrum();
+        frame->m_count = image.size();
+        frame->m_samples.reset(new unsigned char[frame->m_count]);
+        const std::size_t rowBytes = std::size_t(image.width()) * sizeof(float);
+        m_stretchRows = std::max<std::size_t>(1, (stretchBytes + rowBytes - 1) / rowBytes);
+        const std::size_t stretches = (std::size_t(image.height()) + m_stretchRows - 1) / m_stretchRows;
+        m_stored.assign(stretches, 0);
+        m_packed.assign(stretches, 0);
+        // Written by the reader as it stores its rows, and by this watch's thread once they are stored.
+        m_values = const_cast<float*>(image.data());
+        m_frame = std::move(frame);
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::exception&) {
+        m_frame.reset();
+        m_values = nullptr;
+    }
+}
+
+void CompactFrame::WhileDecoded::rowStored(uint32_t y)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_frame || m_failed || y >= m_frame->m_height)
+        return;
+    const std::size_t stretch = y / m_stretchRows;
+    const std::size_t rows =
+        std::min<std::size_t>(m_stretchRows, m_frame->m_height - stretch * m_stretchRows);
+    if (++m_stored[stretch] == rows) {
+        m_ready.push_back(stretch);
+        m_changed.notify_one();
+    }
+}
+
+void CompactFrame::WhileDecoded::startedOver()
+{
+    // The reader stores every row again (a file read in bands that is cut short, read again from its top):
+    // nothing is given back once it does, and the rows are counted afresh.
+    stop();
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_frame || m_failed)
+        return;
+    std::fill(m_stored.begin(), m_stored.end(), 0);
+    std::fill(m_packed.begin(), m_packed.end(), 0);
+    m_ready.clear();
+    m_done = false;
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::exception&) {
+        m_failed = true;
+    }
+}
+
+void CompactFrame::WhileDecoded::readerDone()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_done = true;
+    m_changed.notify_one();
+}
+
+void CompactFrame::WhileDecoded::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_done = true;
+        m_changed.notify_one();
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CompactFrame::WhileDecoded::run()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_failed || m_done || !m_ready.empty(); });
+        if (m_failed)
+            return;
+        if (m_ready.empty()) {
+            // The reader is done, and its floats are final: rows it never stored (a file cut short) are
+            // the black it left them.
+            for (std::size_t stretch = 0; stretch < m_packed.size(); ++stretch)
+                if (!m_packed[stretch])
+                    m_ready.push_back(stretch);
+            if (m_ready.empty())
+                return;
+        }
+        const std::size_t stretch = m_ready.front();
+        m_ready.pop_front();
+        lock.unlock();
+        const bool packed = pack(stretch);
+        lock.lock();
+        if (!packed) {
+            m_failed = true;
+            lock.unlock();
+            restore();
+            return;
+        }
+        m_packed[stretch] = 1;
+    }
+}
+
+bool CompactFrame::WhileDecoded::pack(std::size_t stretch)
+{
+    const std::size_t width = m_frame->m_width;
+    const std::size_t height = m_frame->m_height;
+    const std::size_t first = stretch * m_stretchRows;
+    const std::size_t last = std::min(height, first + m_stretchRows);
+    for (std::size_t c = 0; c < m_frame->m_spectrum; ++c) {
+        const std::size_t begin = (c * height + first) * width;
+        bool exact = true;
+        packNarrow(m_values + begin, (last - first) * width, m_frame->m_samples.get() + begin, exact);
+        if (!exact)
+            return false;
+    }
+    // The pages wholly within this stretch and the packed ones beside it, which a stretch alone leaves
+    // where they lie across its ends. The flags are this thread's alone.
+    std::size_t from = stretch;
+    while (from > 0 && m_packed[from - 1])
+        --from;
+    std::size_t to = stretch + 1;
+    while (to < m_packed.size() && m_packed[to])
+        ++to;
+    const std::size_t top = std::max(from, stretch == 0 ? 0 : stretch - 1) * m_stretchRows;
+    const std::size_t bottom = std::min(height, std::min(to, stretch + 2) * m_stretchRows);
+    for (std::size_t c = 0; c < m_frame->m_spectrum; ++c)
+        releasePages(m_values + (c * height + top) * width, (bottom - top) * width);
+    return true;
+}
+
+void CompactFrame::WhileDecoded::restore()
+{
+    const std::size_t width = m_frame->m_width;
+    const std::size_t height = m_frame->m_height;
+    for (std::size_t stretch = 0; stretch < m_packed.size(); ++stretch) {
+        if (!m_packed[stretch])
+            continue;
+        const std::size_t first = stretch * m_stretchRows;
+        const std::size_t rows = std::min(height, first + m_stretchRows) - first;
+        for (std::size_t c = 0; c < m_frame->m_spectrum; ++c) {
+            const std::size_t begin = (c * height + first) * width;
+            floatsOf(m_frame->m_samples.get(), false, begin, rows * width, m_values + begin);
+        }
+    }
+}
+
+std::shared_ptr<const CompactFrame> CompactFrame::WhileDecoded::finished(const MImage& decoded)
+{
+    stop();
+    const auto* pixels = static_cast<const ToolkitImage*>(decoded.getImage());
+    if (!m_frame || !pixels || pixels->data() != m_values)
+        return nullptr;
+    if (m_failed) {
+        // Every float is the picture's again.
+        m_frame.reset();
+        return nullptr;
+    }
+    try {
+        auto fields = MImage::CreateEmpty(
+            static_cast<int>(decoded.getWidth()), static_cast<int>(decoded.getHeight()),
+            static_cast<unsigned>(decoded.getDepth()), static_cast<unsigned>(decoded.getSpectrum()));
+        copyFields(decoded, *fields);
+        m_frame->m_fields = std::move(fields);
+    } catch (const std::exception&) {
+        restore();
+        m_frame.reset();
+        return nullptr;
+    }
+    return std::exchange(m_frame, nullptr);
 }
 
 } // namespace NMedia

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "Media/Codecs/DecodedImage.h"
 #include "Media/MImage.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace NMedia {
 
@@ -18,6 +24,8 @@ namespace NMedia {
 class CompactFrame
 {
 public:
+    class WhileDecoded;
+
     // The frame held so, or null where one of its values is no such sample (or memory ran out).
     static std::shared_ptr<const CompactFrame> pack(const MImage& frame);
     // The same for a frame nobody else reads, whose floats give their pages back to the system as they are
@@ -42,6 +50,8 @@ public:
     const MImage& fields() const { return *m_fields; }
 
 private:
+    friend class WhileDecoded;
+
     CompactFrame() = default;
     static std::shared_ptr<const CompactFrame> make(const MImage& frame, bool giveBack);
 
@@ -55,6 +65,56 @@ private:
     std::size_t m_count = 0;
     // The frame's fields without pixels.
     MImage::Shared m_fields;
+};
+
+// A picture packed into its file's 8-bit samples while its reader decodes it (the reader tells the rows it
+// stores: MImage::loadReduced), on a thread of its own, a stretch of rows at a time once each of its rows is
+// stored, the floats' pages given back as they are packed: the pack costs the decode's idle processors
+// instead of a pass after it, and the picture is never whole in floats and samples at once. Only a picture
+// of one slice and the channels asked for is packed; a picture any of whose values is no 8-bit sample is
+// left whole in its floats.
+//
+// The reader's threads call the watch's members; finished is the caller's, once the read has returned.
+class CompactFrame::WhileDecoded : public RowWatch
+{
+public:
+    explicit WhileDecoded(unsigned spectrum) : m_spectrum(spectrum) {}
+    ~WhileDecoded() override;
+    WhileDecoded(const WhileDecoded&) = delete;
+    WhileDecoded& operator=(const WhileDecoded&) = delete;
+
+    void started(const ToolkitImage& image, uint64_t wholeWidth, uint64_t wholeHeight) override;
+    void rowStored(uint32_t y) override;
+    void startedOver() override;
+    void readerDone() override;
+
+    // The picture read, whose rows were watched, held in its samples; null where it was not packed (another
+    // picture, a value that is no 8-bit sample, no memory), and the picture
+    // then holds its floats whole. Once this answers a frame, the picture's floats are gone (read as 0).
+    std::shared_ptr<const CompactFrame> finished(const MImage& decoded);
+
+private:
+    void run();
+    // Packs the stretch's rows in every channel, giving back the pages of its floats and of those of the
+    // stretches beside it packed before; false where a value is no sample.
+    bool pack(std::size_t stretch);
+    // The floats of every stretch packed, made again from their samples.
+    void restore();
+    void stop();
+
+    const unsigned m_spectrum;
+    float* m_values = nullptr;
+    std::shared_ptr<CompactFrame> m_frame;
+    std::size_t m_stretchRows = 0;
+    // Per stretch: the rows of it stored, and whether it is packed.
+    std::vector<uint32_t> m_stored;
+    std::vector<char> m_packed;
+    std::deque<std::size_t> m_ready;
+    bool m_done = false;
+    bool m_failed = false;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::thread m_thread;
 };
 
 } // namespace NMedia

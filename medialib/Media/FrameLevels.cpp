@@ -988,8 +988,9 @@ FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock
     ResampledWhileDecoded watch(request.scale, decodedHalvings);
     MImage::Shared sized;
     const MImage::Shared decoded = madeUnlocked(lock, [&] {
-        auto read =
-            MImage::Cast(media.getReducedFrameWatched(request.channel, request.frame, reduction, &watch));
+        // A level at the file's own size is resampled once it is whole.
+        auto read = MImage::Cast(media.getReducedFrameWatched(request.channel, request.frame, reduction,
+                                                              reduction > 1 ? &watch : nullptr));
         sized = watch.finished(read);
         return read;
     });

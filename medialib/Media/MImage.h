@@ -184,6 +184,8 @@ protected:
 
 private:
     void adopt(ToolkitImage* image);
+    // load, telling the watch of the rows where the reader stores them from the top.
+    [[nodiscard]] bool loadWatched(const std::string& path, uint64_t frame, RowWatch* watch);
     // The buffer, cleared first where that is owed; every member reads and writes the pixels through it.
     ToolkitImage* buffer() const;
     // Pixels are copied only on request, into a buffer of their own.

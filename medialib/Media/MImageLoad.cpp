@@ -12,7 +12,7 @@ namespace {
 // name gives no file or no format that can be read, or the reader fails. converted is the path as it was
 // read.
 bool decodeFile(const std::string& path, uint64_t frame, DecodedImage& decoded, std::string& converted,
-                NCore::MessageLog& log)
+                NCore::MessageLog& log, RowWatch* watch = nullptr)
 {
     converted = toShortPath(path);
     if (converted.empty()) {
@@ -26,6 +26,7 @@ bool decodeFile(const std::string& path, uint64_t frame, DecodedImage& decoded, 
         return false;
     }
     decoded.readFrom(converted);
+    decoded.watchRows(watch);
     try {
         return codec->read(converted, frame, decoded, &log) && !decoded.empty();
     } catch (const std::exception& e) {
@@ -38,11 +39,16 @@ bool decodeFile(const std::string& path, uint64_t frame, DecodedImage& decoded, 
 
 bool MImage::load(const std::string& path, uint64_t frame)
 {
+    return loadWatched(path, frame, nullptr);
+}
+
+bool MImage::loadWatched(const std::string& path, uint64_t frame, RowWatch* watch)
+{
     m_log.clear();
     // The picture is decoded into a buffer of its own, so that a failure leaves this image as it was.
     DecodedImage decoded;
     std::string converted;
-    if (!decodeFile(path, frame, decoded, converted, m_log))
+    if (!decodeFile(path, frame, decoded, converted, m_log, watch))
         return false;
     adopt(decoded.release());
     m_filePath = converted;
@@ -79,7 +85,7 @@ bool MImage::loadReduced(const std::string& path, unsigned reduction, RowWatch* 
 {
     const ImageCodec* codec = ImageCodecRegistry::instance().readerOf(path);
     if (reduction <= 1 || !codec || !codec->readsReduced())
-        return load(path, 0);
+        return loadWatched(path, 0, watch);
     m_log.clear();
     const std::string converted = toShortPath(path);
     if (converted.empty()) {

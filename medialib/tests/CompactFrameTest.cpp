@@ -6,11 +6,14 @@
 #include "Media/Toolkit/ImageToolkit.h"
 
 #include "FailingAllocations.h"
+#include "ScratchFolder.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -111,4 +114,122 @@ TEST(CompactFrame, AFrameThatGivesItsFloatsBackKeepsThemWhenMemoryRunsOut)
     const auto expanded = packed->expand();
     ASSERT_TRUE(expanded);
     EXPECT_TRUE(std::memcmp(floatsOf(*expanded).data(), before.data(), before.size() * sizeof(float)) == 0);
+}
+
+namespace {
+
+// The share of the picture's floats that read 0.
+double zeroShare(const MImage& image)
+{
+    const auto* pixels = static_cast<const ToolkitImage*>(image.getImage());
+    std::size_t zeros = 0;
+    for (std::size_t i = 0; i < pixels->size(); ++i)
+        zeros += pixels->data()[i] == 0.0f ? 1 : 0;
+    return double(zeros) / double(pixels->size());
+}
+
+} // namespace
+
+// A colour JPEG packed as its reader stores its rows (side by side in bands, or from a progressive file's
+// last scan, or up to where a file cut short ends) holds what packing the decoded picture holds, and its
+// floats are given back as it goes; a picture of other channels, or from a reader that tells no rows, is
+// left whole in its floats. Through the readers themselves.
+TEST(CompactFrame, APicturePackedWhileDecodedHoldsWhatItsDecodeHolds)
+{
+    ZavrekTest::ScratchFolder folder;
+    const auto sample = [](unsigned x, unsigned y, unsigned c) {
+        return (x * 3 + y * 5 + c * 70 + x * y / 97) % 256;
+    };
+    const struct
+    {
+        const char* name;
+        JpegColours colours;
+        bool progressive;
+        double keptShare;
+        bool png;
+        bool packs;
+    } cases[] = {
+        {"bands.jpg", JpegColours::Rgb, false, 1.0, false, true},
+        {"progressive.jpg", JpegColours::Rgb, true, 1.0, false, true},
+        {"cut.jpg", JpegColours::Rgb, false, 0.6, false, true},
+        {"grey.jpg", JpegColours::Grey, false, 1.0, false, false},
+        {"colour.png", JpegColours::Rgb, false, 1.0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.path() + "/" + c.name;
+        JpegOptions options;
+        options.fullChroma = true;
+        options.progressive = c.progressive;
+        ASSERT_TRUE(c.png ? writePng(path, 2400, 1800, 3, sample)
+                          : writeJpeg(path, 2400, 1800, c.colours, sample, options));
+        if (c.keptShare < 1.0)
+            std::filesystem::resize_file(
+                path, std::uintmax_t(double(std::filesystem::file_size(path)) * c.keptShare));
+        auto plain = MImage::Create();
+        ASSERT_TRUE(plain->load(path, 0));
+        const std::vector<float> floats = floatsOf(*plain);
+
+        CompactFrame::WhileDecoded watch(3);
+        auto watched = MImage::Create();
+        ASSERT_TRUE(watched->loadReduced(path, 1, &watch));
+        const auto packed = watch.finished(*watched);
+        ASSERT_EQ(packed != nullptr, c.packs);
+        if (!packed) {
+            EXPECT_TRUE(floatsOf(*watched) == floats) << "the floats of a picture not packed changed";
+            continue;
+        }
+        EXPECT_GT(zeroShare(*watched), 0.5) << "the floats were not given back";
+        EXPECT_EQ(packed->fields().getFilePath(), plain->getFilePath());
+        const auto expanded = packed->expand();
+        ASSERT_TRUE(expanded);
+        EXPECT_TRUE(floatsOf(*expanded) == floats);
+    }
+}
+
+// A watch fed by the test as a reader would feed it (a test double of the reader): a value that is no
+// 8-bit sample leaves every float as it was, those of rows already packed and given back made again; a
+// reader that starts over and stores its rows again has them packed as they then are.
+TEST(CompactFrame, APictureWhoseReaderStartsOverOrThatItCannotHoldKeepsItsValues)
+{
+    for (const bool startsOver : {false, true}) {
+        SCOPED_TRACE(startsOver ? "started over" : "a value between two samples");
+        const unsigned width = 1000;
+        const unsigned height = 3000;
+        auto decoded = MImage::Create(int(width), int(height), 1, 3);
+        auto& image = *static_cast<ToolkitImage*>(decoded->getImage());
+        bool again = false;
+        const auto value = [&](unsigned x, unsigned y, unsigned c) {
+            return float((x + 7 * y + 50 * c + (again ? 13 : 0)) % 256) +
+                   (!startsOver && y == 2500 && x == 3 ? 0.5f : 0.0f);
+        };
+        CompactFrame::WhileDecoded watch(3);
+        watch.started(image, width, height);
+        const auto store = [&](unsigned y) {
+            for (unsigned c = 0; c < 3; ++c)
+                for (unsigned x = 0; x < width; ++x)
+                    image(x, y, 0, c) = value(x, y, c);
+            watch.rowStored(y);
+        };
+        for (unsigned y = 0; y < (startsOver ? height / 2 : height); ++y)
+            store(y);
+        if (startsOver) {
+            watch.startedOver();
+            again = true;
+            for (unsigned y = 0; y < height; ++y)
+                store(y);
+        }
+        watch.readerDone();
+        const auto packed = watch.finished(*decoded);
+        ASSERT_EQ(packed != nullptr, startsOver);
+        const auto held = packed ? packed->expand() : decoded;
+        ASSERT_TRUE(held);
+        const auto* values = static_cast<const ToolkitImage*>(held->getImage());
+        std::size_t wrong = 0;
+        for (unsigned c = 0; c < 3; ++c)
+            for (unsigned y = 0; y < height; ++y)
+                for (unsigned x = 0; x < width; ++x)
+                    wrong += (*values)(x, y, 0, c) != value(x, y, c) ? 1 : 0;
+        EXPECT_EQ(wrong, 0u);
+    }
 }
