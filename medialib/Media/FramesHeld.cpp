@@ -30,41 +30,48 @@ FramesHeld::Held& FramesHeld::found(const FrameLevels& levels, const FrameLevels
     return m_held.back();
 }
 
-MImage::Shared FramesHeld::whole(const FrameLevels& levels, const FrameLevels::Request& request) const
+template <typename Part>
+Part FramesHeld::part(const FrameLevels& levels, const FrameLevels::Request& request,
+                      Part Held::*member) const
 {
     const std::lock_guard<std::mutex> lock(m_lock);
     const Held* held = find(levels, request);
-    return held ? held->image : nullptr;
+    return held ? held->*member : nullptr;
+}
+
+template <typename Part>
+void FramesHeld::hold(const FrameLevels& levels, const FrameLevels::Request& request, Part Held::*member,
+                      const Part& value)
+{
+    if (!value)
+        return;
+    const std::lock_guard<std::mutex> lock(m_lock);
+    Held& held = found(levels, request);
+    if (!(held.*member))
+        held.*member = value;
+}
+
+MImage::Shared FramesHeld::whole(const FrameLevels& levels, const FrameLevels::Request& request) const
+{
+    return part(levels, request, &Held::image);
 }
 
 void FramesHeld::holdWhole(const FrameLevels& levels, const FrameLevels::Request& request,
                            const MImage::Shared& image)
 {
-    if (!image)
-        return;
-    const std::lock_guard<std::mutex> lock(m_lock);
-    Held& held = found(levels, request);
-    if (!held.image)
-        held.image = image;
+    hold(levels, request, &Held::image, image);
 }
 
 std::shared_ptr<const CompactFrame> FramesHeld::samples(const FrameLevels& levels,
                                                         const FrameLevels::Request& request) const
 {
-    const std::lock_guard<std::mutex> lock(m_lock);
-    const Held* held = find(levels, request);
-    return held ? held->samples : nullptr;
+    return part(levels, request, &Held::samples);
 }
 
 void FramesHeld::holdSamples(const FrameLevels& levels, const FrameLevels::Request& request,
                              const std::shared_ptr<const CompactFrame>& samples)
 {
-    if (!samples)
-        return;
-    const std::lock_guard<std::mutex> lock(m_lock);
-    Held& held = found(levels, request);
-    if (!held.samples)
-        held.samples = samples;
+    hold(levels, request, &Held::samples, samples);
 }
 
 } // namespace NMedia

@@ -68,6 +68,12 @@ private:
     // (found). With the lock held.
     const Held* find(const FrameLevels& levels, const FrameLevels::Request& request) const;
     Held& found(const FrameLevels& levels, const FrameLevels::Request& request);
+    // A part of the record of the request's frame (its picture or its samples); held where none is yet.
+    template <typename Part>
+    Part part(const FrameLevels& levels, const FrameLevels::Request& request, Part Held::*member) const;
+    template <typename Part>
+    void hold(const FrameLevels& levels, const FrameLevels::Request& request, Part Held::*member,
+              const Part& value);
 
     mutable std::mutex m_lock;
     std::vector<Held> m_held;
