@@ -144,6 +144,7 @@ bool readWholeFigures(NModel::MDocument& document, const NModel::MDocumentFrame:
     (void)reading->setFrameScaleValue(scale);
     reading->setRegion(NCore::PixelRect{0, 0, 1, 1});
     reading->setStatistics(statistics);
+    reading->setRunHold(context.getRunHold());
     auto step = makeStepTask(reading, task->getController());
     if (!sequence.initialize(step))
         return false;

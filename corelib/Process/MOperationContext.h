@@ -2,6 +2,7 @@
 
 #include "Core/PixelRect.h"
 #include "Process/MOperationData.h"
+#include "Process/MRunHold.h"
 #include "Process/MRunStatistics.h"
 #include "Reflection/MBoolean.h"
 #include "Reflection/MContext.h"
@@ -33,8 +34,8 @@ using NReflection::MIndex;
 // composition frame being composed, optional operation data through which parameters are read, the scale
 // of the frame, two preview flags, the part of the frame the run is to make (none: the whole frame) and
 // what it keeps of the running operation's picture, the figures its operations take of other runs and the
-// pass that is running. The scale, the flags, the parts and the figures are working state of the run and
-// are not stored with the type.
+// pass that is running, and what the run holds for the runs of its parts. The scale, the flags, the parts,
+// the figures and the hold are working state of the run and are not stored with the type.
 //
 // A context belongs to the one thread that runs its task and the sub-tasks built around it; it takes no
 // part in undo and redo. The type is defined with the frames it names, in the model layer.
@@ -45,7 +46,7 @@ class MOperationContext : public NReflection::MContext
                  std::shared_ptr<NReflection::MBoolean> IsPreview;
                  std::shared_ptr<NReflection::MBoolean> IsPreviewWidget; NCore::PixelRect Region;
                  bool MarginTaken = false; const MOperation* KeptOf = nullptr; NCore::PixelRect KeptPart;
-                 MRunStatistics::Shared Statistics;)
+                 MRunStatistics::Shared Statistics; MRunHold::Shared RunHold;)
 
 public:
     // Any argument may be empty. The data is told of the context, which it refers to weakly.
@@ -109,6 +110,10 @@ public:
     {
         getPrivateMOperationContext()->Statistics = statistics;
     }
+    // What the run was handed by the run it is a part of (MRunHold): none as the context starts. A context
+    // made for a step of a run is handed its run's, and a copy of a context keeps it.
+    const MRunHold::Shared& getRunHold() const { return getPrivateMOperationContext()->RunHold; }
+    void setRunHold(const MRunHold::Shared& hold) { getPrivateMOperationContext()->RunHold = hold; }
 };
 
 } // namespace NProcess

@@ -1,12 +1,15 @@
 #include "Media/FrameLevels.h"
 
 #include "Core/File.h"
-#include "Core/MemoryInfo.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/CompactFrame.h"
+#include "Media/FrameBudget.h"
+#include "Media/FrameHandOver.h"
+#include "Media/FrameLevels_p.h"
 #include "Media/MMedia.h"
 #include "Media/PictureScaling.h"
 #include "Media/Toolkit/ImageToolkit.h"
+#include "Media/WholeFrameSamples.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,115 +32,28 @@
 
 namespace NMedia {
 
-struct FrameLevels::Item
+FrameLevels::Registry& FrameLevels::registry()
 {
-    MImage::Shared image;
-    // Another thread is decoding or making it; it has no image meanwhile.
-    bool making = false;
-    uint64_t used = 0;
-    // Of level 0 alone: the frame in its file's samples, beside its floats or in their place. Where a view
-    // shows the frame smaller, the floats go and this stays; they are made from it again where a caller
-    // needs the frame at its own size, exactly as the decode gave them.
-    std::shared_ptr<const CompactFrame> packed;
-    // The floats let go of while `packed` stays, as long as a caller still reads them (a thumbnail made
-    // beside the canvas's first picture): who needs them meanwhile takes these rather than making the
-    // frame's floats a second time from the samples.
-    std::weak_ptr<MImage> floatsInUse;
-    // A thread is making `packed` from the image, or did and found the frame's values no samples of a file.
-    bool packing = false;
-    bool packTried = false;
-
-    // The entry of a picture another thread makes now.
-    static Item beingMade()
-    {
-        Item item;
-        item.making = true;
-        return item;
-    }
-    bool held() const { return image || packed; }
-    // The floats held or still in use; null where they must be made from the samples.
-    MImage::Shared floats() const { return image ? image : floatsInUse.lock(); }
-    uint64_t bytes() const;
-    // What counts towards the frame's share: the floats where they are (their samples beside them soon go
-    // or let them go), else the samples.
-    uint64_t shareBytes() const;
-    uint64_t pixels() const;
-};
-
-// A picture of a size between two levels, resampled from the larger.
-struct FrameLevels::Sized
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    Item item;
-};
-
-struct FrameLevels::Source
-{
-    uint64_t channel = 0;
-    uint64_t frame = 0;
-    int64_t version = 0;
-    // Counts the resets: work begun before one is not stored.
-    uint64_t generation = 0;
-    // The frame's own size, known from its first decode; 0 before.
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint64_t fullBytes = 0;
-    bool decoding = false;
-    // When the decode that gave level 0 began, by the clock the file system stamps changes with.
-    int64_t wholeReadAt = 0;
-    // Asked for at a fraction of its size, the file gave the frame at its own size: its reader has no
-    // reduced read, so any level let go is made again from a decode of the whole frame.
-    bool readWhole = false;
-    // The use (the clock) at which a picture of a level smaller than 0 was last given.
-    uint64_t smallerServed = 0;
-    // Level k at index k; references stay valid as levels are added.
-    std::deque<Item> levels;
-    std::list<Sized> pictures;
-};
-
-namespace {
-
-// Beyond the picture on the canvas and the one of its thumbnail, sizes seldom come back.
-constexpr std::size_t keptPictures = 2;
-// The decoder reduces by 2, 4 or 8 at most.
-constexpr unsigned decoderHalvings = 3;
-
-struct Registry
-{
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<FrameLevels*> all;
-    uint64_t total = 0;
-    uint64_t limit = FrameLevels::defaultMemoryLimit();
-    // Orders every use, across all media objects.
-    uint64_t clock = 0;
-};
-
-// Never destroyed: media objects may be released while the program ends.
-Registry& registry()
-{
+    // Never destroyed: media objects may be released while the program ends.
     static auto* made = new Registry();
     return *made;
 }
 
-uint64_t bytesOf(const MImage::Shared& image)
+uint64_t FrameLevels::Item::floatBytes(const MImage::Shared& image)
 {
     return image ? image->getWidth() * image->getHeight() * std::max<uint64_t>(image->getDepth(), 1) *
                        image->getSpectrum() * sizeof(float)
                  : 0;
 }
 
-} // namespace
-
 uint64_t FrameLevels::Item::bytes() const
 {
-    return bytesOf(image) + (packed ? packed->bytes() : 0);
+    return floatBytes(image) + (packed ? packed->bytes() : 0);
 }
 
 uint64_t FrameLevels::Item::shareBytes() const
 {
-    return image ? bytesOf(image) : bytes();
+    return image ? floatBytes(image) : bytes();
 }
 
 uint64_t FrameLevels::Item::pixels() const
@@ -148,6 +64,9 @@ uint64_t FrameLevels::Item::pixels() const
 }
 
 namespace {
+
+// The decoder reduces by 2, 4 or 8 at most.
+constexpr unsigned decoderHalvings = 3;
 
 bool hasPixels(const MImage::Shared& image)
 {
@@ -176,22 +95,6 @@ MImage::Shared adopted(ToolkitImage* pixels)
 {
     void* image = pixels;
     return MImage::Create(image);
-}
-
-// Makes a picture with the lock given back, then takes the lock again and wakes the threads that wait for
-// something being made. A failure to make it is a null picture.
-template <typename Make> MImage::Shared madeUnlocked(std::unique_lock<std::mutex>& lock, Make&& make)
-{
-    lock.unlock();
-    MImage::Shared made;
-    try {
-        made = make();
-    } catch (const std::exception&) {
-        made = nullptr;
-    }
-    lock.lock();
-    registry().changed.notify_all();
-    return made;
 }
 
 // The picture asked for, resampled from the level being decoded while the decoder's rows arrive: on a
@@ -339,39 +242,12 @@ FrameLevels::~FrameLevels()
 {
     // Others reach this object only under the lock, so once it is out of the list nobody does; its pictures
     // are freed after the lock is let go.
+    FrameHandOver::Frame handed;
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.lock);
     r.all.erase(std::remove(r.all.begin(), r.all.end(), this), r.all.end());
-    r.total -= m_bytes;
-}
-
-uint64_t FrameLevels::defaultMemoryLimit()
-{
-    const uint64_t physical =
-        static_cast<uint64_t>(std::max<int64_t>(NCore::MemoryInfo::GetTotalPhysicalMemory(), 0)) * 1024;
-    return std::clamp<uint64_t>(physical / 4, uint64_t(256) << 20, uint64_t(2) << 30);
-}
-
-uint64_t FrameLevels::getMemoryLimit()
-{
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.lock);
-    return r.limit;
-}
-
-void FrameLevels::setMemoryLimit(uint64_t bytes)
-{
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.lock);
-    r.limit = bytes;
-    enforceLimit(nullptr);
-}
-
-uint64_t FrameLevels::totalBytes()
-{
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.lock);
-    return r.total;
+    FrameBudget::remove(*this, m_bytes);
+    handed = FrameHandOver::takeBackOf(*this);
 }
 
 uint64_t FrameLevels::bytes() const
@@ -539,63 +415,22 @@ void FrameLevels::reset(Source& source)
 
 void FrameLevels::store(Source& source, Item& item, MImage::Shared image)
 {
-    Registry& r = registry();
     item.making = false;
     item.image = std::move(image);
-    const uint64_t added = bytesOf(item.image);
-    m_bytes += added;
-    r.total += added;
-    item.used = ++r.clock;
-    enforce(source, &item);
+    FrameBudget::add(*this, Item::floatBytes(item.image));
+    item.used = ++registry().clock;
+    FrameBudget::enforce(*this, source, &item);
 }
 
 void FrameLevels::drop(Item& item)
 {
     if (!item.held())
         return;
-    const uint64_t freed = item.bytes();
-    m_bytes -= freed;
-    registry().total -= freed;
+    FrameBudget::remove(*this, item.bytes());
     item.image.reset();
     item.packed.reset();
     item.floatsInUse.reset();
     item.packTried = false;
-}
-
-void FrameLevels::dropFloats(Item& item)
-{
-    if (!item.image || !item.packed)
-        return;
-    const uint64_t freed = bytesOf(item.image);
-    m_bytes -= freed;
-    registry().total -= freed;
-    item.floatsInUse = item.image;
-    item.image.reset();
-}
-
-FrameLevels::Item* FrameLevels::oldestOf(Source& source, const Item* kept, bool withLevels)
-{
-    Item* oldest = nullptr;
-    const auto consider = [&](Item& item) {
-        if (&item != kept && item.held() && (!oldest || item.used < oldest->used))
-            oldest = &item;
-    };
-    for (Sized& sized : source.pictures)
-        consider(sized.item);
-    if (withLevels)
-        for (Item& level : source.levels)
-            consider(level);
-    return oldest;
-}
-
-FrameLevels::Item* FrameLevels::oldestItem(const Item* kept)
-{
-    Item* oldest = nullptr;
-    for (const auto& source : m_sources)
-        if (Item* candidate = oldestOf(*source, kept, true))
-            if (!oldest || candidate->used < oldest->used)
-                oldest = candidate;
-    return oldest;
 }
 
 void FrameLevels::pruneEmptyPictures()
@@ -605,52 +440,18 @@ void FrameLevels::pruneEmptyPictures()
             [](const Sized& sized) { return !sized.item.image && !sized.item.making; });
 }
 
-void FrameLevels::enforce(Source& source, const Item* kept)
-{
-    std::size_t pictures = 0;
-    for (const Sized& sized : source.pictures)
-        pictures += sized.item.image ? 1 : 0;
-    for (; pictures > keptPictures; --pictures)
-        if (Item* oldest = oldestOf(source, kept, false))
-            drop(*oldest);
-    const auto sourceBytes = [&] {
-        uint64_t sum = 0;
-        for (const Item& level : source.levels)
-            sum += level.shareBytes();
-        for (const Sized& sized : source.pictures)
-            sum += bytesOf(sized.item.image);
-        return sum;
-    };
-    // Over the frame's share, pictures go first, the one just made too (its caller has it): a level let go
-    // would cost a decode when the size changes again.
-    while (sourceBytes() > source.fullBytes + source.fullBytes / 2) {
-        Item* victim = oldestOf(source, kept, false);
-        if (!victim)
-            for (Sized& sized : source.pictures)
-                if (&sized.item == kept && sized.item.image)
-                    victim = &sized.item;
-        if (!victim)
-            victim = oldestOf(source, kept, true);
-        if (!victim)
-            break;
-        drop(*victim);
-    }
-    pruneEmptyPictures();
-    enforceLimit(kept);
-}
-
 void FrameLevels::letGoOfLargerLevels()
 {
     Registry& r = registry();
-    std::vector<HandedOver> freed;
+    std::vector<FrameHandOver::Frame> freed;
     std::lock_guard<std::mutex> lock(r.lock);
     // The frame at its own size of the frame asked for last of all, which the export is likely to compose
-    // first, goes to the export (takeHandedOver) instead of nowhere.
+    // first, goes to the export (FrameHandOver) instead of nowhere.
     FrameLevels* handedOwner = nullptr;
-    HandedOver handed;
+    FrameHandOver::Frame handed;
     uint64_t handedUse = 0;
+    freed.push_back(FrameHandOver::handOver(FrameHandOver::Frame()));
     for (FrameLevels* owner : r.all) {
-        freed.push_back(std::exchange(owner->m_handedOver, HandedOver()));
         for (const auto& source : owner->m_sources) {
             const Item* last = nullptr;
             uint64_t lastUse = 0;
@@ -686,142 +487,19 @@ void FrameLevels::letGoOfLargerLevels()
                 handedUse = lastUse;
                 handedOwner = whole || wholePacked ? owner : nullptr;
                 freed.push_back(std::move(handed));
-                handed = {source->channel,     source->frame,    source->version,
-                          source->wholeReadAt, std::move(whole), std::move(wholePacked)};
+                handed = {owner,
+                          source->channel,
+                          source->frame,
+                          source->version,
+                          source->wholeReadAt,
+                          std::move(whole),
+                          std::move(wholePacked)};
             }
         }
         owner->pruneEmptyPictures();
     }
     if (handedOwner)
-        handedOwner->m_handedOver = std::move(handed);
-}
-
-namespace {
-
-thread_local FrameLevels::WholeFramesHeld* heldOnThisThread = nullptr;
-
-} // namespace
-
-FrameLevels::WholeFramesHeld::WholeFramesHeld() : m_outer(heldOnThisThread)
-{
-    heldOnThisThread = this;
-}
-
-FrameLevels::WholeFramesHeld::~WholeFramesHeld()
-{
-    heldOnThisThread = m_outer;
-}
-
-bool FrameLevels::WholeFramesHeld::onThisThread()
-{
-    return heldOnThisThread != nullptr;
-}
-
-FrameLevels::WholeFramesHeld::Held* FrameLevels::heldOf(const Request& request) const
-{
-    if (heldOnThisThread)
-        for (auto& held : heldOnThisThread->m_held)
-            if (held.owner == this && held.channel == request.channel && held.frame == request.frame)
-                return &held;
-    return nullptr;
-}
-
-MImage::Shared FrameLevels::heldWhole(const Request& request) const
-{
-    const auto* held = heldOf(request);
-    return held ? held->image : nullptr;
-}
-
-FrameLevels::WholeFramesHeld::Held& FrameLevels::heldOrAdded(const Request& request) const
-{
-    if (auto* held = heldOf(request))
-        return *held;
-    heldOnThisThread->m_held.push_back({this, request.channel, request.frame, nullptr, nullptr});
-    return heldOnThisThread->m_held.back();
-}
-
-void FrameLevels::holdWhole(const Request& request, const MImage::Shared& image) const
-{
-    if (!heldOnThisThread || !image)
-        return;
-    auto& held = heldOrAdded(request);
-    if (!held.image)
-        held.image = image;
-}
-
-std::shared_ptr<const CompactFrame> FrameLevels::heldSamples(const Request& request) const
-{
-    const auto* held = heldOf(request);
-    return held ? held->samples : nullptr;
-}
-
-void FrameLevels::holdSamples(const Request& request,
-                              const std::shared_ptr<const CompactFrame>& samples) const
-{
-    if (!heldOnThisThread || !samples)
-        return;
-    auto& held = heldOrAdded(request);
-    if (!held.samples)
-        held.samples = samples;
-}
-
-MImage::Shared FrameLevels::takeHandedOver(const Request& request, int64_t changedAt)
-{
-    MImage::Shared taken;
-    std::shared_ptr<const CompactFrame> packed;
-    {
-        Registry& r = registry();
-        std::lock_guard<std::mutex> lock(r.lock);
-        if (handedOverFits(request, changedAt)) {
-            taken = std::move(m_handedOver.image);
-            packed = std::move(m_handedOver.packed);
-        }
-    }
-    if (!taken && packed)
-        taken = packed->expand();
-    return taken;
-}
-
-std::shared_ptr<const CompactFrame> FrameLevels::handedOverSamples(const Request& request,
-                                                                   int64_t changedAt) const
-{
-    std::lock_guard<std::mutex> lock(registry().lock);
-    return !m_handedOver.image && handedOverFits(request, changedAt) ? m_handedOver.packed : nullptr;
-}
-
-bool FrameLevels::handedOverFits(const Request& request, int64_t changedAt) const
-{
-    return (m_handedOver.image || m_handedOver.packed) && m_handedOver.channel == request.channel &&
-           m_handedOver.frame == request.frame && m_handedOver.version == request.version &&
-           changedAt < m_handedOver.readAt;
-}
-
-void FrameLevels::letGoOfHandedOver()
-{
-    std::vector<HandedOver> freed;
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.lock);
-    for (FrameLevels* owner : r.all)
-        freed.push_back(std::exchange(owner->m_handedOver, HandedOver()));
-}
-
-void FrameLevels::enforceLimit(const Item* kept)
-{
-    Registry& r = registry();
-    while (r.total > r.limit) {
-        FrameLevels* owner = nullptr;
-        Item* oldest = nullptr;
-        for (FrameLevels* levels : r.all)
-            if (Item* candidate = levels->oldestItem(kept))
-                if (!oldest || candidate->used < oldest->used) {
-                    oldest = candidate;
-                    owner = levels;
-                }
-        if (!oldest)
-            break;
-        owner->drop(*oldest);
-        owner->pruneEmptyPictures();
-    }
+        freed.push_back(FrameHandOver::handOver(std::move(handed)));
 }
 
 // Each step below runs with the lock held, lets it go while it works and takes it again. Work begun for a
@@ -834,7 +512,7 @@ FrameLevels::Outcome FrameLevels::resampleLevel(std::unique_lock<std::mutex>& lo
     Source* source = findSource(request.channel, request.frame);
     const uint64_t generation = source->generation;
     source->pictures.push_back(Sized{width, height, Item::beingMade()});
-    const MImage::Shared made = madeUnlocked(lock, [&] {
+    const MImage::Shared made = registry().madeUnlocked(lock, [&] {
         return adopted(
             PictureScaling::resampled(*static_cast<const ToolkitImage*>(from->getImage()), width, height));
     });
@@ -864,7 +542,7 @@ FrameLevels::Outcome FrameLevels::halveLevel(std::unique_lock<std::mutex>& lock,
     const std::shared_ptr<const CompactFrame> packed = source->levels[above].packed;
     source->levels[above].used = ++registry().clock;
     source->levels[above + 1].making = true;
-    const MImage::Shared made = madeUnlocked(lock, [&] {
+    const MImage::Shared made = registry().madeUnlocked(lock, [&] {
         // Level 0 held in its samples alone is halved from its rows, its floats never made whole for it.
         if (!from && packed->getDepth() == 1)
             return adopted(PictureScaling::halved(*packed));
@@ -883,99 +561,6 @@ FrameLevels::Outcome FrameLevels::halveLevel(std::unique_lock<std::mutex>& lock,
     return Outcome::Again;
 }
 
-FrameLevels::Outcome FrameLevels::expandWhole(std::unique_lock<std::mutex>& lock, const Request& request)
-{
-    Source* source = findSource(request.channel, request.frame);
-    const uint64_t generation = source->generation;
-    const std::shared_ptr<const CompactFrame> packed = source->levels[0].packed;
-    if (const auto inUse = source->levels[0].floatsInUse.lock()) {
-        store(*source, source->levels[0], inUse);
-        return Outcome::Again;
-    }
-    source->levels[0].making = true;
-    const MImage::Shared made = madeUnlocked(lock, [&] { return packed->expand(); });
-    source = sourceStill(request, generation);
-    if (!source)
-        return Outcome::Again;
-    Item& whole = source->levels[0];
-    whole.making = false;
-    if (!made)
-        return Outcome::Failed;
-    // Let go of meanwhile, the samples were dropped to keep within memory: the floats are not kept either.
-    if (whole.packed == packed && !whole.image)
-        store(*source, whole, made);
-    return Outcome::Again;
-}
-
-void FrameLevels::compactWhole(std::unique_lock<std::mutex>& lock, const Request& request)
-{
-    Source* source = findSource(request.channel, request.frame);
-    if (!source || source->levels.empty())
-        return;
-    Item& whole = source->levels[0];
-    // The floats go once a smaller picture is given. Made again from the samples, they stay while the frame
-    // at its own size is asked for between the smaller pictures (a canvas at Original Size beside the
-    // thumbnails of its edits), and go at the first smaller picture after it was not.
-    const uint64_t previous = source->smallerServed;
-    source->smallerServed = registry().clock;
-    if (!whole.image || whole.making || whole.packing)
-        return;
-    const bool unused = whole.used <= previous;
-    if (whole.packed) {
-        if (unused)
-            dropFloats(whole);
-        return;
-    }
-    packWhole(lock, request);
-}
-
-void FrameLevels::packWhole(std::unique_lock<std::mutex>& lock, const Request& request)
-{
-    Source* source = findSource(request.channel, request.frame);
-    if (!source || source->levels.empty())
-        return;
-    Item& whole = source->levels[0];
-    if (!whole.image || whole.packed || whole.making || whole.packing || whole.packTried)
-        return;
-    // Read by another caller too (a thumbnail made beside the canvas's first picture), the floats stay
-    // whole until it lets go of them (letGoOfPassing) or the next smaller picture is given: packed now,
-    // the frame's samples would lie beside all of its floats.
-    const MImage::Shared& from = whole.image;
-    if (from.use_count() != 1)
-        return;
-    whole.packing = true;
-    whole.packTried = true;
-    const uint64_t generation = source->generation;
-    // Read by nobody else, the floats give their pages back as they are packed, so that the frame is
-    // never in memory twice; meanwhile the level is being made, and whoever needs it waits.
-    const MImage::Shared floats = std::move(whole.image);
-    const uint64_t freed = bytesOf(floats);
-    m_bytes -= freed;
-    registry().total -= freed;
-    whole.making = true;
-    lock.unlock();
-    const auto packed = CompactFrame::packGivingBack(*floats);
-    lock.lock();
-    registry().changed.notify_all();
-    source = sourceStill(request, generation);
-    if (!source || source->levels.empty())
-        return;
-    Item& still = source->levels[0];
-    still.packing = false;
-    still.making = false;
-    if (!packed)
-        store(*source, still, floats);
-    else
-        storePacked(still, packed);
-}
-
-void FrameLevels::storePacked(Item& item, const std::shared_ptr<const CompactFrame>& packed)
-{
-    item.packed = packed;
-    m_bytes += packed->bytes();
-    registry().total += packed->bytes();
-}
-
 FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock, const MMedia& media,
                                               const Request& request, unsigned halvings)
 {
@@ -987,7 +572,7 @@ FrameLevels::Outcome FrameLevels::decodeLevel(std::unique_lock<std::mutex>& lock
     const int64_t began = changeClockNow();
     ResampledWhileDecoded watch(request.scale, decodedHalvings);
     MImage::Shared sized;
-    const MImage::Shared decoded = madeUnlocked(lock, [&] {
+    const MImage::Shared decoded = registry().madeUnlocked(lock, [&] {
         // A level at the file's own size is resampled once it is whole.
         auto read = MImage::Cast(media.getReducedFrameWatched(request.channel, request.frame, reduction,
                                                               reduction > 1 ? &watch : nullptr));
@@ -1117,7 +702,7 @@ void FrameLevels::letGoOfPassing(const Request& request, uint64_t stamp)
         // at its own size): once read by nobody else, the floats go into their samples now rather than at
         // the canvas's next picture.
         if (source->smallerServed > whole.used)
-            packWhole(lock, request);
+            WholeFrameSamples::pack(*this, lock, request);
         return;
     }
     freed = whole.image;
@@ -1154,7 +739,7 @@ MImage::Shared FrameLevels::pictureUsed(const MMedia& media, const Request& requ
         // What a smaller level serves needs the frame's floats no more: they go where its samples stay.
         const auto served = [&](MImage::Shared picture) {
             if (level > 0)
-                compactWhole(lock, request);
+                WholeFrameSamples::compact(*this, lock, request);
             return picture;
         };
         const auto sized = std::find_if(source.pictures.begin(), source.pictures.end(), [&](const Sized& s) {
@@ -1190,7 +775,7 @@ MImage::Shared FrameLevels::pictureUsed(const MMedia& media, const Request& requ
         if (wanted.packed) {
             if (wanted.making)
                 r.changed.wait(lock);
-            else if (expandWhole(lock, request) == Outcome::Failed)
+            else if (WholeFrameSamples::expand(*this, lock, request) == Outcome::Failed)
                 return nullptr;
             continue;
         }
@@ -1213,7 +798,7 @@ MImage::Shared FrameLevels::pictureUsed(const MMedia& media, const Request& requ
         // Once halved, the frame at its own size is held in its samples before the smaller levels and
         // pictures are made beside it.
         if (above == 1)
-            compactWhole(lock, request);
+            WholeFrameSamples::compact(*this, lock, request);
     }
 }
 

@@ -25,16 +25,10 @@ class MMedia;
 // files in full), so the larger levels are made only when asked for; where the picture asked for is
 // resampled from the level so decoded, it is resampled band by band while the decoder's rows arrive.
 //
-// Level 0 of a file's 8- or 16-bit samples is held in those samples (CompactFrame) once a smaller picture
-// has been given and nobody asked for the frame at its own size since: a quarter or half of its floats,
-// which are made from them again, exactly as the decode gave them, where the frame is asked for at its own
-// size (and kept while it is), halved or handed to an export. The floats are packed once nobody else reads
-// them, giving their pages back as they go, so that the frame never lies in memory in both; and while a
-// caller still reads floats let go of, they are what the next caller gets.
-//
-// Memory: the levels and pictures of one frame stay within 1.5 times the frame at its own size in floats,
-// and those of every media object within one limit for the process; past either, what was used longest ago
-// is let go first, larger levels included, so fewer levels stay when the limit is near.
+// Level 0 of a file's 8- or 16-bit samples is held in those samples once a smaller picture has been given
+// and nobody asked for the frame at its own size since (WholeFrameSamples). What the levels hold stays
+// within each frame's share and the process's limit (FrameBudget). An export makes room among them as it
+// starts, and takes over the frame at its own size a canvas showed last (letGoOfLargerLevels, FrameHandOver).
 //
 // Any thread. One process-wide lock guards the levels of every media object and is held only while they are
 // looked up, stored or let go: frames are decoded, halved and resampled outside it, and a frame is never
@@ -118,63 +112,8 @@ public:
     // whole frame again. A larger size asked later is made from the frame's file again.
     //
     // The frame at its own size of the frame asked for last of all is not kept but handed over to the
-    // export, which composes that frame from it instead of decoding its file again (takeHandedOver); it
-    // goes once taken and used, or with letGoOfHandedOver.
+    // export (FrameHandOver), which composes that frame from it instead of decoding its file again.
     static void letGoOfLargerLevels();
-    // The frame at its own size handed over for the request's frame and version, no longer held here; null
-    // when none was, or when its file changed (changedAt, as for frameIfKept) after its decode began.
-    MImage::Shared takeHandedOver(const Request& request, int64_t changedAt);
-    // Frees what was handed over and not taken (the export has ended, or read another frame first).
-    static void letGoOfHandedOver();
-    // The frame handed over for the request's frame and version as takeHandedOver would give it, where it
-    // is held in its file's samples alone; it stays handed over. For an export that lays the samples
-    // straight into its frame and then lets go of them (letGoOfHandedOver).
-    std::shared_ptr<const CompactFrame> handedOverSamples(const Request& request, int64_t changedAt) const;
-
-    // While one lives on a thread, the frames at their own size that the thread draws for an export
-    // (takeHandedOver, frameIfKept or a decode of the file) are kept for it (holdWhole, heldWhole): an
-    // export that composes a frame band by band reads each picture once, not once a band, and every band
-    // is made of the same picture. They go when it ends. One at a time on a thread.
-    class WholeFramesHeld
-    {
-    public:
-        WholeFramesHeld();
-        ~WholeFramesHeld();
-        WholeFramesHeld(const WholeFramesHeld&) = delete;
-        WholeFramesHeld& operator=(const WholeFramesHeld&) = delete;
-
-        // Whether one lives on this thread: what was handed over in its file's samples then stays handed
-        // over after a band has laid it, for the next band, until the holder lets go of it.
-        static bool onThisThread();
-
-    private:
-        friend class FrameLevels;
-        struct Held
-        {
-            const FrameLevels* owner = nullptr;
-            uint64_t channel = 0;
-            uint64_t frame = 0;
-            MImage::Shared image;
-            std::shared_ptr<const CompactFrame> samples;
-        };
-        std::vector<Held> m_held;
-        WholeFramesHeld* m_outer = nullptr;
-    };
-    // The frame at its own size the thread holds for the request's frame; null where it holds none.
-    MImage::Shared heldWhole(const Request& request) const;
-    // Keeps the frame for the request's frame where the thread holds frames; nothing otherwise.
-    void holdWhole(const Request& request, const MImage::Shared& image) const;
-    // The same for a frame held in its file's samples.
-    std::shared_ptr<const CompactFrame> heldSamples(const Request& request) const;
-    void holdSamples(const Request& request, const std::shared_ptr<const CompactFrame>& samples) const;
-
-    // What every media object's levels hold together, and the limit for it.
-    static uint64_t totalBytes();
-    static uint64_t getMemoryLimit();
-    // Lets go of what was used longest ago until the levels fit.
-    static void setMemoryLimit(uint64_t bytes);
-    // A quarter of the machine's memory, at least 256 MiB and at most 2 GiB.
-    static uint64_t defaultMemoryLimit();
 
     // The number of halvings from a side of `side` that still leave at least `target`.
     static unsigned halvingsFor(uint64_t width, uint64_t height, uint64_t targetWidth, uint64_t targetHeight);
@@ -183,9 +122,15 @@ public:
     static MImage::Shared scaledFrom(const MImage::Shared& frame, uint32_t width, uint32_t height);
 
 private:
+    friend class FrameBudget;
+    friend class FrameHandOver;
+    friend class WholeFrameSamples;
     struct Item;
     struct Sized;
     struct Source;
+    struct Registry;
+    // What the levels of every media object share (FrameLevels_p.h).
+    static Registry& registry();
 
     // `picture`, with the use (the clock) at which a frame at its own size was given.
     MImage::Shared pictureUsed(const MMedia& media, const Request& request, uint64_t* used);
@@ -196,18 +141,6 @@ private:
     Outcome halveLevel(std::unique_lock<std::mutex>& lock, const Request& request, std::size_t above);
     Outcome decodeLevel(std::unique_lock<std::mutex>& lock, const MMedia& media, const Request& request,
                         unsigned halvings);
-    // Level 0's floats made from its samples and kept.
-    Outcome expandWhole(std::unique_lock<std::mutex>& lock, const Request& request);
-    // Level 0 held in its samples alone, where they give its floats exactly.
-    void compactWhole(std::unique_lock<std::mutex>& lock, const Request& request);
-    // Level 0's floats packed into its samples, giving their pages back as they go, where nobody else reads
-    // them and they were not packed yet.
-    void packWhole(std::unique_lock<std::mutex>& lock, const Request& request);
-    // What the thread holds for the request's frame, its picture and its samples in one record; null where
-    // it holds nothing of it.
-    WholeFramesHeld::Held* heldOf(const Request& request) const;
-    // The same, made empty where the thread holds nothing of it yet; for a thread that holds frames.
-    WholeFramesHeld::Held& heldOrAdded(const Request& request) const;
     Source& sourceOf(uint64_t channel, uint64_t frame, int64_t version);
     Source* findSource(uint64_t channel, uint64_t frame) const;
     // The frame's source unless it was reset or dropped since `generation` was read.
@@ -215,32 +148,11 @@ private:
     void reset(Source& source);
     void store(Source& source, Item& item, MImage::Shared image);
     void drop(Item& item);
-    // The floats of an item whose samples stay.
-    void dropFloats(Item& item);
-    void storePacked(Item& item, const std::shared_ptr<const CompactFrame>& packed);
-    // Keeps the frame within its share and every media object within the limit, keeping `kept`.
-    void enforce(Source& source, const Item* kept);
-    static void enforceLimit(const Item* kept);
-    // The item used longest ago that holds a picture and is not `kept` (of the frame's pictures, and with
-    // withLevels of its levels too; of every frame); null for none.
-    static Item* oldestOf(Source& source, const Item* kept, bool withLevels);
-    Item* oldestItem(const Item* kept);
     void pruneEmptyPictures();
 
     std::vector<std::unique_ptr<Source>> m_sources;
+    // The bytes of what this object keeps, counted towards the process's (FrameBudget).
     uint64_t m_bytes = 0;
-    struct HandedOver
-    {
-        uint64_t channel = 0;
-        uint64_t frame = 0;
-        int64_t version = 0;
-        int64_t readAt = 0;
-        MImage::Shared image;
-        std::shared_ptr<const CompactFrame> packed;
-    };
-    // Whether what is handed over is the request's frame and version, unchanged since (changedAt).
-    bool handedOverFits(const Request& request, int64_t changedAt) const;
-    HandedOver m_handedOver;
 };
 
 } // namespace NMedia

@@ -4,7 +4,7 @@
 #include "ProgramDriving.h"
 #include "ProgramFixture.h"
 
-#include "Media/FrameLevels.h"
+#include "Media/FrameBudget.h"
 #include "Tarne/MTarneModel.h"
 #include "Tarne/MainWindow.h"
 #include "Tarne/TarneStartup.h"
@@ -24,7 +24,7 @@
 namespace {
 
 using namespace TarneTest;
-using NMedia::FrameLevels;
+using NMedia::FrameBudget;
 
 // A photograph-sized picture in miniature, with detail at every scale.
 std::string writePhoto(const ProgramEnvironment& environment)
@@ -44,7 +44,7 @@ TEST(ProgramClose, ClosingTheProjectLetsGoOfThePicturesKeptForIt)
 {
     ProgramEnvironment environment;
     const std::string picture = writePhoto(environment);
-    const uint64_t before = FrameLevels::totalBytes();
+    const uint64_t before = FrameBudget::totalBytes();
     bool scenarioRan = false;
 
     NTarne::TarneStartup::Hooks hooks;
@@ -58,7 +58,7 @@ TEST(ProgramClose, ClosingTheProjectLetsGoOfThePicturesKeptForIt)
         ASSERT_EQ(documentNames(project.lock()), std::vector<std::string>({"harbour"}));
         // The question of an unsaved project is not what this test is about.
         project.lock()->setModifiedValue(false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return FrameLevels::totalBytes() > before; }, 30000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FrameBudget::totalBytes() > before; }, 30000))
             << "the photograph is drawn from its levels";
 
         ASSERT_TRUE(clickMenuEntry(window->mainWindow(), "menuFile", byCommand("CCloseModel")));
@@ -66,10 +66,10 @@ TEST(ProgramClose, ClosingTheProjectLetsGoOfThePicturesKeptForIt)
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return FrameLevels::totalBytes() == before;
+                return FrameBudget::totalBytes() == before;
             },
             20000))
-            << FrameLevels::totalBytes() - before << " bytes of levels stay";
+            << FrameBudget::totalBytes() - before << " bytes of levels stay";
         ASSERT_EQ(application->windows().size(), 1);
         EXPECT_TRUE(documentNames(projectOf(application->windows().first())).empty());
         ASSERT_TRUE(quitThroughMenu(application->windows().first()->mainWindow()));

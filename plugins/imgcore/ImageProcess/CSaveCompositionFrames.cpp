@@ -9,7 +9,7 @@
 #include "ImageProcess/MSaveImageCompositionFrame.h"
 #include "ImageProcess/OComposeInBands.h"
 #include "ImageProcess/OImageResize.h"
-#include "Media/FrameLevels.h"
+#include "Media/ExportHold.h"
 #include "Media/MImage.h"
 #include "Media/MMediaFactory.h"
 #include "Media/PackedImage.h"
@@ -442,19 +442,15 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
     const auto inFlight = static_cast<unsigned>(std::max<uint64_t>(getWorkerCount(), 1));
     auto writer = std::make_shared<NImage::FrameFileWriter>(inFlight);
     save->setFrameWriter(writer);
+    // The frames are composed at their full size, on the workers: what the run holds for them from here
+    // until its last file is written.
+    auto hold = std::make_unique<NMedia::ExportHold>(frames, inFlight);
     {
         const std::lock_guard<std::mutex> lock(m_writingLock);
         m_writer = writer;
         m_runTask = task;
-        // A frame in the works holds its canvas, its decoded source and an effect's scratch planes; they
-        // serve a next frame only where a worker has one.
-        if (frames > int64_t(inFlight))
-            m_spares = std::make_unique<NMedia::SpareImages::Keeping>(3 * inFlight);
-        m_stagesHeldBack = std::make_unique<NModel::MFrameStageCache::HoldBack>();
+        m_hold = std::move(hold);
     }
-
-    // The frames are composed at their full size: the previews' larger levels make room for them.
-    NMedia::FrameLevels::letGoOfLargerLevels();
     m_exporting.store(true);
     const bool started = doExecuteRange(task, pages.first, pages.last);
     if (!started) {
@@ -468,19 +464,18 @@ bool CSaveCompositionFrames::doExecute(const TaskShared& task)
 void CSaveCompositionFrames::finishWriting()
 {
     std::shared_ptr<NImage::FrameFileWriter> writer;
-    std::unique_ptr<NMedia::SpareImages::Keeping> spares;
-    std::unique_ptr<NModel::MFrameStageCache::HoldBack> stagesHeldBack;
+    // Ends as the function returns, once the last files are written.
+    std::unique_ptr<NMedia::ExportHold> hold;
     MTask::Shared task;
     {
         const std::lock_guard<std::mutex> lock(m_writingLock);
         writer.swap(m_writer);
-        spares.swap(m_spares);
-        stagesHeldBack.swap(m_stagesHeldBack);
+        hold.swap(m_hold);
         task = m_runTask.lock();
         m_runTask.reset();
     }
-    spares.reset();
-    NMedia::FrameLevels::letGoOfHandedOver();
+    if (hold)
+        hold->composingEnded();
     if (!writer)
         return;
     const auto failures = writer->finish();

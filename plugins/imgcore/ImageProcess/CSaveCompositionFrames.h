@@ -3,8 +3,7 @@
 #include "Command/CProcessComposition.h"
 #include "Command/CommandPreferences.h"
 #include "ImageOperation/PageRangeFollower.h"
-#include "Media/Toolkit/SpareImages.h"
-#include "Model/MFrameStageCache.h"
+#include "Media/ExportHold.h"
 #include "Process/MBooleanParameter.h"
 #include "Process/MDirectoryParameter.h"
 #include "Process/MDoubleParameter.h"
@@ -119,14 +118,13 @@ private:
     NCommand::OfferedSettings m_offered;
 
     std::atomic<bool> m_exporting{false};
-    // The run's writer and task, set before the run starts and taken at its end, and the spare pictures
-    // its frames hand on to the next ones meanwhile.
+    // The run's writer, task and hold, set before the run starts and taken at its end.
     std::mutex m_writingLock;
     std::shared_ptr<NImage::FrameFileWriter> m_writer;
-    std::unique_ptr<NMedia::SpareImages::Keeping> m_spares;
-    // The canvases' kept stages, let go while the run's whole frames are composed; the canvases' renders of
-    // whole frames at full size wait while it lives.
-    std::unique_ptr<NModel::MFrameStageCache::HoldBack> m_stagesHeldBack;
+    // What the run holds for its frames (the spare pictures its frames hand on to the next ones, the
+    // canvases' stages held back, the frame a canvas handed over); the canvases' renders of whole frames at
+    // full size wait while it lives.
+    std::unique_ptr<NMedia::ExportHold> m_hold;
     std::weak_ptr<MTask> m_runTask;
     NImage::PageRangeFollower m_pageRange;
 };

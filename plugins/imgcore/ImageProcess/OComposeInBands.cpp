@@ -2,7 +2,8 @@
 
 #include "ImageProcess/ImageShrink.h"
 #include "Media/Codecs/DecodedImage.h"
-#include "Media/FrameLevels.h"
+#include "Media/FrameHandOver.h"
+#include "Media/FramesHeld.h"
 #include "Media/PackedImage.h"
 #include "Media/Toolkit/ImageToolkit.h"
 #include "Media/Toolkit/SpareImages.h"
@@ -314,7 +315,8 @@ bool OComposeInBands::doExecute(const TaskShared& task)
 
 bool OComposeInBands::runBands(const TaskShared& task, const Plan& plan,
                                const NProcess::MRunStatistics::Shared& statistics,
-                               std::set<std::string>& told, const BandTaker& take)
+                               const NProcess::MRunHold::Shared& held, std::set<std::string>& told,
+                               const BandTaker& take)
 {
     const auto composition = getCompositionFrame(task);
     const OImageResize::Shrink& shrink = plan.shrink;
@@ -361,6 +363,7 @@ bool OComposeInBands::runBands(const TaskShared& task, const Plan& plan,
         bandContext->setRegion(
             NCore::PixelRect{0, int64_t(source.first), plan.width, int64_t(source.last - source.first)});
         bandContext->setStatistics(statistics);
+        bandContext->setRunHold(held);
         // The shrink reads the band's rows where they lie in what the operations made.
         bandContext->setTakesMargin(true);
         band->setFromToPass(0, gathers ? 0 : 1);
@@ -384,7 +387,7 @@ bool OComposeInBands::runBands(const TaskShared& task, const Plan& plan,
 bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
 {
     // Every band is made of the pictures the first band read, through every pass over the bands.
-    const NMedia::FrameLevels::WholeFramesHeld held;
+    const auto held = NMedia::FramesHeld::Create();
     // The pictures of a band (its part of the frame, the effects' scratch, its rows shrunk) have the sides of
     // the band before it: kept for it, they spare it the system's clearing of fresh pages, which costs more
     // than the work on them.
@@ -401,7 +404,7 @@ bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
     for (size_t i = 0; i < plan.ranged.size(); ++i) {
         for (size_t j = i; j < plan.ranged.size(); ++j)
             statistics->gather(plan.ranged[j]);
-        if (!runBands(task, plan, statistics, told, nullptr))
+        if (!runBands(task, plan, statistics, held, told, nullptr))
             return false;
         if (!statistics->giveGathered(plan.ranged[i])) {
             task->addError("The range of the frame's picture could not be read.");
@@ -456,9 +459,9 @@ bool OComposeInBands::composeInBands(const TaskShared& task, const Plan& plan)
         }
         return true;
     };
-    const bool made = runBands(task, plan, statistics, told, packBand);
+    const bool made = runBands(task, plan, statistics, held, told, packBand);
     // The pictures held in their files' samples for the bands are read no more.
-    NMedia::FrameLevels::letGoOfHandedOver();
+    NMedia::FrameHandOver::letGo();
     if (!made)
         return false;
     s_framesInBands.fetch_add(1);

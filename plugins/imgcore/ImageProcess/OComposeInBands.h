@@ -3,6 +3,7 @@
 #include "ImageProcess/OImageResize.h"
 #include "Media/MImage.h"
 #include "Model/OComposeCompositionFrame.h"
+#include "Process/MRunHold.h"
 #include "Process/MRunStatistics.h"
 
 #include <cstdint>
@@ -75,8 +76,8 @@ private:
     // band's picture); false once one could not be composed or take refused it.
     using BandTaker = std::function<bool(int first, int last, const NMedia::MImage& part)>;
     bool runBands(const TaskShared& task, const Plan& plan,
-                  const NProcess::MRunStatistics::Shared& statistics, std::set<std::string>& told,
-                  const BandTaker& take);
+                  const NProcess::MRunStatistics::Shared& statistics, const NProcess::MRunHold::Shared& held,
+                  std::set<std::string>& told, const BandTaker& take);
 
     using PlanOfTask = std::pair<std::weak_ptr<NProcess::MTask>, std::shared_ptr<const Plan>>;
     std::mutex m_plansLock;

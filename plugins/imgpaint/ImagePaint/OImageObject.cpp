@@ -9,7 +9,9 @@
 #include "ImagePaint/QImageConversion.h"
 #include "Media/Codecs/DecodedImage.h"
 #include "Media/CompactFrame.h"
+#include "Media/FrameHandOver.h"
 #include "Media/FrameLevels.h"
+#include "Media/FramesHeld.h"
 #include "Media/MImage.h"
 #include "Media/MImageInfo.h"
 #include "Media/MMediaFactory.h"
@@ -464,11 +466,13 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
         // over that is not the first an export reads is let go of: it would be held beside every frame
         // composed.
         // A frame composed band by band reads the picture its first band read.
-        auto& levels = media->getFrameLevels();
-        auto whole = levels.heldWhole(request);
+        const auto& levels = media->getFrameLevels();
+        const auto held = NMedia::FramesHeld::of(context);
+        auto whole = held ? held->whole(levels, request) : nullptr;
         if (!whole) {
             whole = wholeFrame(task, *media, request);
-            levels.holdWhole(request, whole);
+            if (held)
+                held->holdWhole(levels, request, whole);
         }
         if (!takeSourceImage(task, whole, record))
             return false;
@@ -485,9 +489,9 @@ NMedia::MImage::Shared OImageObject::wholeFrame(const TaskShared& task, NMedia::
 {
     auto& levels = media.getFrameLevels();
     const int64_t changed = NMedia::FrameLevels::fileChangeTime(getSourcePath(task));
-    auto whole = levels.takeHandedOver(request, changed);
+    auto whole = NMedia::FrameHandOver::take(levels, request, changed);
     if (!whole) {
-        NMedia::FrameLevels::letGoOfHandedOver();
+        NMedia::FrameHandOver::letGo();
         whole = levels.frameIfKept(request, changed);
     }
     if (!whole)
@@ -783,29 +787,29 @@ bool OImageObject::laidFromSamples(const TaskShared& task, NMedia::MImage& frame
     if (layout.mirrorX || !(layout.box.width() >= 1.0) || !(layout.box.height() >= 1.0) ||
         !landsOnWholePixels(task, layout, static_cast<double>(width), static_cast<double>(height), at, area))
         return false;
-    auto& levels = media->getFrameLevels();
-    auto samples =
-        levels.handedOverSamples(request, NMedia::FrameLevels::fileChangeTime(getSourcePath(task)));
+    const auto& levels = media->getFrameLevels();
+    auto samples = NMedia::FrameHandOver::samples(levels, request,
+                                                  NMedia::FrameLevels::fileChangeTime(getSourcePath(task)));
     // A frame composed band by band holds the picture its first band reads in the file's samples where
     // its values are such samples: a quarter or half of its floats, through every band.
-    const bool banded = NMedia::FrameLevels::WholeFramesHeld::onThisThread();
-    if (!samples && banded)
-        samples = levels.heldSamples(request);
+    const auto held = NMedia::FramesHeld::of(getOperationContext(task));
+    if (!samples && held)
+        samples = held->samples(levels, request);
     // A picture the samples cannot be laid from (one with alpha) is held as its floats, which the draw
     // then takes.
-    if (!samples && banded && !levels.heldWhole(request))
+    if (!samples && held && !held->whole(levels, request))
         if (const auto whole = wholeFrame(task, *media, request)) {
             if (!FrameOver::laysSamplesOf(*whole)) {
-                levels.holdWhole(request, whole);
+                held->holdWhole(levels, request, whole);
                 return false;
             }
             // A picture read for this export alone gives its pages back as it is packed.
             samples = whole.use_count() == 1 ? NMedia::CompactFrame::packGivingBack(*whole)
                                              : NMedia::CompactFrame::pack(*whole);
             if (samples)
-                levels.holdSamples(request, samples);
+                held->holdSamples(levels, request, samples);
             else
-                levels.holdWhole(request, whole);
+                held->holdWhole(levels, request, whole);
         }
     if (!samples || samples->getWidth() != width || samples->getHeight() != height)
         return false;
@@ -825,8 +829,8 @@ bool OImageObject::laidFromSamples(const TaskShared& task, NMedia::MImage& frame
     }
     // Laid whole: nothing else reads them, and they would be held beside every frame composed after. A
     // frame composed band by band lays them again for its next band.
-    if (!banded)
-        NMedia::FrameLevels::letGoOfHandedOver();
+    if (!held)
+        NMedia::FrameHandOver::letGo();
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include "ImageModel/MImageFileMedia.h"
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/FrameBudget.h"
+#include "Media/FrameHandOver.h"
 #include "Media/FrameLevels.h"
 #include "Media/MMediaFactory.h"
 #include "Media/PictureScaling.h"
@@ -28,6 +30,8 @@
 using namespace ImageModelTest;
 using NImage::MImageFileMedia;
 using NMedia::DecodedImage;
+using NMedia::FrameBudget;
+using NMedia::FrameHandOver;
 using NMedia::FrameLevels;
 using NMedia::MImage;
 using NMedia::PictureScaling;
@@ -63,7 +67,7 @@ double meanDifference(const ToolkitImage& a, const ToolkitImage& b)
 class FrameLevelsTest : public ::testing::Test
 {
 protected:
-    ~FrameLevelsTest() override { FrameLevels::setMemoryLimit(m_limit); }
+    ~FrameLevelsTest() override { FrameBudget::setMemoryLimit(m_limit); }
 
     MImageFileMedia::Shared picture(const std::string& name, unsigned width = 640, unsigned height = 480)
     {
@@ -88,7 +92,7 @@ protected:
     ZavrekTest::ScratchFolder folder;
 
 private:
-    uint64_t m_limit = FrameLevels::getMemoryLimit();
+    uint64_t m_limit = FrameBudget::getMemoryLimit();
 };
 
 uint64_t decodes()
@@ -175,7 +179,7 @@ TEST_F(FrameLevelsTest, MemoryStaysWithinTheFramesShareAndTheLimit)
     const auto media = picture("large.png", 400, 300);
     ASSERT_TRUE(media);
     const uint64_t frameBytes = 400 * 300 * 3 * sizeof(float);
-    const uint64_t before = FrameLevels::totalBytes();
+    const uint64_t before = FrameBudget::totalBytes();
     // Level 0 and a picture of three quarters would pass 1.5 times the frame: the picture is not kept.
     const auto large = at(media, 0.75);
     ASSERT_TRUE(large);
@@ -185,13 +189,13 @@ TEST_F(FrameLevelsTest, MemoryStaysWithinTheFramesShareAndTheLimit)
     ASSERT_TRUE(at(media, 0.2));
     EXPECT_EQ(decodes(), decoded);
     EXPECT_LE(media->getFrameLevels().bytes(), frameBytes + frameBytes / 2);
-    EXPECT_EQ(FrameLevels::totalBytes() - before, media->getFrameLevels().bytes());
+    EXPECT_EQ(FrameBudget::totalBytes() - before, media->getFrameLevels().bytes());
 
     // Near the limit, the levels used longest ago go first: the other picture's full level, then this one's.
     const auto other = picture("other.png", 400, 300);
-    FrameLevels::setMemoryLimit(before + frameBytes + frameBytes / 2);
+    FrameBudget::setMemoryLimit(before + frameBytes + frameBytes / 2);
     ASSERT_TRUE(at(other, 0.2));
-    EXPECT_LE(FrameLevels::totalBytes(), before + frameBytes + frameBytes / 2);
+    EXPECT_LE(FrameBudget::totalBytes(), before + frameBytes + frameBytes / 2);
     EXPECT_EQ(other->getFrameLevels().keptLevels(0, 0), (std::vector<unsigned>{0, 1, 2}));
     const auto kept = media->getFrameLevels().keptLevels(0, 0);
     EXPECT_TRUE(std::find(kept.begin(), kept.end(), 0u) == kept.end()) << "fewer levels, the largest gone";
@@ -201,8 +205,8 @@ TEST_F(FrameLevelsTest, MemoryStaysWithinTheFramesShareAndTheLimit)
     ASSERT_TRUE(at(other, 0.2));
     EXPECT_EQ(decodes(), drawn);
     // A limit lowered below what is kept lets go at once.
-    FrameLevels::setMemoryLimit(before + frameBytes / 4);
-    EXPECT_LE(FrameLevels::totalBytes(), before + frameBytes / 4);
+    FrameBudget::setMemoryLimit(before + frameBytes / 4);
+    EXPECT_LE(FrameBudget::totalBytes(), before + frameBytes / 4);
 }
 
 TEST_F(FrameLevelsTest, TwoPicturesDrawnInTurnAreDecodedOnceEach)
@@ -235,14 +239,14 @@ TEST_F(FrameLevelsTest, AnotherVersionOfTheFileIsDecodedAgain)
 
 TEST_F(FrameLevelsTest, TheLevelsGoWithTheirMedia)
 {
-    const uint64_t before = FrameLevels::totalBytes();
+    const uint64_t before = FrameBudget::totalBytes();
     auto media = picture("passing.jpg");
     ASSERT_TRUE(at(media, 0.2));
     ASSERT_TRUE(at(media, 0.6));
-    EXPECT_GT(FrameLevels::totalBytes(), before);
+    EXPECT_GT(FrameBudget::totalBytes(), before);
     const auto held = at(media, 0.2);
     media.reset();
-    EXPECT_EQ(FrameLevels::totalBytes(), before);
+    EXPECT_EQ(FrameBudget::totalBytes(), before);
     EXPECT_EQ(held->getWidth(), 128u) << "a picture handed out stays its holder's";
     // A media that gives no picture keeps nothing.
     const auto broken = picture("broken.png", 32, 32);
@@ -282,7 +286,7 @@ TEST_F(FrameLevelsTest, WorkOnWholeFramesLetsGoOfTheFrameButNotTheLevelsOfAFileR
 }
 
 // The frame at its own size that work on whole frames lets go of is handed to that work instead, for the
-// frame and version shown last alone, once; what is not taken goes with letGoOfHandedOver.
+// frame and version shown last alone, once; what is not taken goes with FrameHandOver::letGo.
 TEST_F(FrameLevelsTest, TheFrameLetGoOfForAnExportIsHandedToItOnce)
 {
     const auto media = picture("handed.png");
@@ -294,23 +298,24 @@ TEST_F(FrameLevelsTest, TheFrameLetGoOfForAnExportIsHandedToItOnce)
     ASSERT_TRUE(whole);
     FrameLevels::letGoOfLargerLevels();
     EXPECT_FALSE(media->getFrameLevels().frameIfKept(FrameLevels::Request{0, 0, 1, 1.0, false}));
-    EXPECT_FALSE(other->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, 0))
+    EXPECT_FALSE(FrameHandOver::take(other->getFrameLevels(), FrameLevels::Request{0, 0, 1, 1.0, false}, 0))
         << "shown before the last";
-    EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 2, 1.0, false}, 0))
+    EXPECT_FALSE(FrameHandOver::take(media->getFrameLevels(), FrameLevels::Request{0, 0, 2, 1.0, false}, 0))
         << "another version";
-    EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 1, 1, 1.0, false}, 0))
+    EXPECT_FALSE(FrameHandOver::take(media->getFrameLevels(), FrameLevels::Request{0, 1, 1, 1.0, false}, 0))
         << "another frame";
     // Held in its file's samples since the smaller picture was given: the same pixels, made again.
-    const auto handed = media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, 0);
+    const auto handed =
+        FrameHandOver::take(media->getFrameLevels(), FrameLevels::Request{0, 0, 1, 1.0, false}, 0);
     ASSERT_TRUE(handed);
     EXPECT_EQ(valuesOf(pixelsOf(handed)), valuesOf(pixelsOf(whole)));
-    EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, 0))
+    EXPECT_FALSE(FrameHandOver::take(media->getFrameLevels(), FrameLevels::Request{0, 0, 1, 1.0, false}, 0))
         << "taken once";
 
     ASSERT_TRUE(at(media, 0.24));
     FrameLevels::letGoOfLargerLevels();
-    FrameLevels::letGoOfHandedOver();
-    EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, 0));
+    FrameHandOver::letGo();
+    EXPECT_FALSE(FrameHandOver::take(media->getFrameLevels(), FrameLevels::Request{0, 0, 1, 1.0, false}, 0));
 
     // The file as it is now: unchanged since its decode it is handed over; written again under the same
     // modification time (as a copy that keeps times writes it) it is not, nor is it given as kept.
@@ -318,8 +323,8 @@ TEST_F(FrameLevelsTest, TheFrameLetGoOfForAnExportIsHandedToItOnce)
     ASSERT_TRUE(at(media, 1.0));
     ASSERT_TRUE(at(media, 0.24));
     FrameLevels::letGoOfLargerLevels();
-    EXPECT_TRUE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false},
-                                                       FrameLevels::fileChangeTime(path)));
+    EXPECT_TRUE(FrameHandOver::take(media->getFrameLevels(), FrameLevels::Request{0, 0, 1, 1.0, false},
+                                    FrameLevels::fileChangeTime(path)));
     ASSERT_TRUE(at(media, 0.24));
     ASSERT_TRUE(at(media, 1.0));
     const auto time = std::filesystem::last_write_time(path);
@@ -331,8 +336,9 @@ TEST_F(FrameLevelsTest, TheFrameLetGoOfForAnExportIsHandedToItOnce)
     EXPECT_TRUE(media->getFrameLevels().frameIfKept(FrameLevels::Request{0, 0, 1, 1.0, false}))
         << "a view goes by the modification time";
     FrameLevels::letGoOfLargerLevels();
-    EXPECT_FALSE(media->getFrameLevels().takeHandedOver(FrameLevels::Request{0, 0, 1, 1.0, false}, changed));
-    FrameLevels::letGoOfHandedOver();
+    EXPECT_FALSE(
+        FrameHandOver::take(media->getFrameLevels(), FrameLevels::Request{0, 0, 1, 1.0, false}, changed));
+    FrameHandOver::letGo();
 }
 
 // A thumbnail's read of a frame: what is kept is shared and never let go of by it; what it decodes itself
@@ -382,7 +388,7 @@ TEST_F(FrameLevelsTest, AFrameReadInPassingIsKeptOnlyWhenAnotherAsksForIt)
             // Read only whole, so the halved levels stay when an export makes room.
             FrameLevels::letGoOfLargerLevels();
             EXPECT_EQ(levels.keptLevels(0, 0), (std::vector<unsigned>{1, 2}));
-            FrameLevels::letGoOfHandedOver();
+            FrameHandOver::letGo();
         }
     }
 }
@@ -503,9 +509,9 @@ TEST_F(FrameLevelsTest, AFrameShownSmallerIsHeldInItsFilesSamplesAndGivesItsFloa
         EXPECT_EQ(decodes(), decoded) << c.name << ": nothing decoded again";
 
         FrameLevels::letGoOfLargerLevels();
-        const auto handed = levels.takeHandedOver(whole, 0);
+        const auto handed = FrameHandOver::take(levels, whole, 0);
         ASSERT_TRUE(handed) << c.name;
         EXPECT_EQ(valuesOf(pixelsOf(handed)), exact) << c.name;
-        FrameLevels::letGoOfHandedOver();
+        FrameHandOver::letGo();
     }
 }

@@ -13,6 +13,7 @@
 #include "ImageOperationTasks.h"
 #include "InstalledImagePlugins.h"
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/FrameBudget.h"
 #include "Media/FrameLevels.h"
 #include "Media/MMedia.h"
 #include "Media/MMediaDocumentAssembly.h"
@@ -1158,13 +1159,13 @@ TEST_F(PaintedCanvasViewer, AnExportComposesThePictureTheCanvasReadWholeWithoutD
             ASSERT_TRUE(transactions->endTransaction(photo.model, 4713));
         }
         // With nothing kept the export decodes the file itself.
-        const uint64_t limit = NMedia::FrameLevels::getMemoryLimit();
-        NMedia::FrameLevels::setMemoryLimit(0);
+        const uint64_t limit = NMedia::FrameBudget::getMemoryLimit();
+        NMedia::FrameBudget::setMemoryLimit(0);
         const std::string decoding = home->folder() + "handed-decoding/";
         const auto first = ExportEnd::Create();
         ASSERT_TRUE(startExport(photo, decoding, ".tif", 1, first)) << name;
         ASSERT_TRUE(untilExportEnds(*first)) << name;
-        NMedia::FrameLevels::setMemoryLimit(limit);
+        NMedia::FrameBudget::setMemoryLimit(limit);
 
         window.viewer->getWidget()->setDataObject(window.frame);
         const float r = window.surface->getResolutionFactorFor(w - 200, h - 200);

@@ -9,6 +9,7 @@
 #include "PipelinePlugins.h"
 
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/FrameBudget.h"
 #include "Media/FrameLevels.h"
 #include "Media/MComposedMediaChannels.h"
 #include "Media/MImage.h"
@@ -31,6 +32,7 @@
 
 using InstalledImagePlugins::ImageDocumentProject;
 using NMedia::DecodedImage;
+using NMedia::FrameBudget;
 using NMedia::FrameLevels;
 using NMedia::MImage;
 using namespace NReflection;
@@ -86,7 +88,7 @@ TEST_F(PreviewLevels, ScaleChangesAndTheThumbnailDrawFromTheLevelsAndClosingTheP
             const unsigned noise = (x * 7919u + y * 104729u + c) * 2654435761u >> 28;
             return std::min(255u, (x / 6 + y / 5 + 50 * c) % 230 + noise);
         }));
-    const uint64_t kept = FrameLevels::totalBytes();
+    const uint64_t kept = FrameBudget::totalBytes();
     std::weak_ptr<MImage> composed;
     std::weak_ptr<MObject> document;
     {
@@ -120,7 +122,7 @@ TEST_F(PreviewLevels, ScaleChangesAndTheThumbnailDrawFromTheLevelsAndClosingTheP
         EXPECT_EQ(DecodedImage::tally().pictures, tally.pictures);
         EXPECT_EQ(thumbnailOf(channel)->getWidth(), 150u);
         EXPECT_EQ(DecodedImage::tally().pictures, tally.pictures) << "the thumbnail again";
-        EXPECT_GT(FrameLevels::totalBytes(), kept);
+        EXPECT_GT(FrameBudget::totalBytes(), kept);
         composed = MImage::Cast(channel->getCompositionTask()->getOutputObject());
         document = project.document;
         EXPECT_FALSE(composed.expired());
@@ -130,7 +132,7 @@ TEST_F(PreviewLevels, ScaleChangesAndTheThumbnailDrawFromTheLevelsAndClosingTheP
     // Nothing of the closed project stays in the caches.
     EXPECT_TRUE(document.expired());
     EXPECT_TRUE(composed.expired());
-    EXPECT_EQ(FrameLevels::totalBytes(), kept);
+    EXPECT_EQ(FrameBudget::totalBytes(), kept);
 }
 
 // A picture that is decoded in full (a PNG) keeps its own size, a half and a quarter beside the fifth its

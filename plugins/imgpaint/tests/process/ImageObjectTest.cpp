@@ -13,6 +13,7 @@
 #include "ImagePaint/PaintContextItems.h"
 #include "ImagePaint/QImageConversion.h"
 #include "Media/Codecs/DecodedImage.h"
+#include "Media/FramesHeld.h"
 #include "Model/MDocumentFrame.h"
 #include "PeakMemory.h"
 #include "Process/MOperationContext.h"
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 using namespace NImage;
 using namespace PaintTest;
@@ -719,6 +721,49 @@ TEST(ImageObject, ALargePictureIsLaidInBandsWithEveryRowOnce)
                 EXPECT_EQ(wrong, 0);
             }
     }
+}
+
+// The bands of a frame an export composes one by one hold the picture they draw for one another through
+// what the frame's run hands to their runs in their contexts (FramesHeld), on whichever thread each runs:
+// the picture is read once across the bands, laid from its file's samples where it covers them at its own
+// size and drawn from its floats where it is half transparent, and every band is the whole frame's rows.
+// Without such a hold each band reads the picture.
+TEST(ImageObject, TheBandsOfAFrameReadItsPictureOnceThroughTheHoldInTheirContexts)
+{
+    registerMedia();
+    constexpr int width = 200;
+    constexpr int height = 120;
+    constexpr int bandRows = 40;
+    const std::string path = scratchPath("bands.png");
+    ASSERT_TRUE(ZavrekTest::writePng(path, width, height, 3, [](unsigned x, unsigned y, unsigned c) {
+        return (x * 7u + y * 13u + c * 50u) % 256u;
+    }));
+    for (const double opacity : {1.0, 0.5})
+        for (const bool held : {true, false}) {
+            SCOPED_TRACE(std::string(held ? "held" : "not held") + ", opacity " + std::to_string(opacity));
+            const auto object = placed<OImageFileObject>(width / 2.0, height / 2.0, width, height);
+            object->getImageFile()->setValue(path);
+            object->getOpacity()->setValue(opacity);
+            const auto runOf = [&](const NMedia::FramesHeld::Shared& hold) {
+                auto context = NProcess::MOperationContext::Create(object, nullptr, nullptr, nullptr);
+                (void)context->setFrameScaleValue(1.0f);
+                context->setRunHold(hold);
+                return context;
+            };
+            const auto whole = makeImage(width, height, 4, 60.0f);
+            renderOnto(object, runOf(nullptr), whole);
+            const auto hold = held ? NMedia::FramesHeld::Create() : nullptr;
+            const uint64_t before = NMedia::DecodedImage::tally().pictures;
+            for (int top = 0; top < height; top += bandRows) {
+                const auto band = makeImage(width, bandRows, 4, 60.0f);
+                band->setFramePlace(0, top, width, height);
+                const auto context = runOf(hold);
+                std::thread([&] { renderOnto(object, context, band); }).join();
+                const auto rows = pixelsOf(whole).get_crop(0, top, width - 1, top + bandRows - 1);
+                EXPECT_EQ((pixelsOf(band) - rows).abs().max(), 0.0f) << "rows from " << top;
+            }
+            EXPECT_EQ(NMedia::DecodedImage::tally().pictures - before, held ? 1u : 3u);
+        }
 }
 
 // A picture that covers a black frame at its own size is read straight into the frame: the frame comes out
