@@ -485,7 +485,8 @@ bool OImageObject::loadSourceImage(const TaskShared& task, SourceImage& record, 
 }
 
 NMedia::MImage::Shared OImageObject::wholeFrame(const TaskShared& task, NMedia::MMedia& media,
-                                                const NMedia::FrameLevels::Request& request)
+                                                const NMedia::FrameLevels::Request& request,
+                                                NMedia::RowWatch* watch)
 {
     auto& levels = media.getFrameLevels();
     const int64_t changed = NMedia::FrameLevels::fileChangeTime(getSourcePath(task));
@@ -495,7 +496,8 @@ NMedia::MImage::Shared OImageObject::wholeFrame(const TaskShared& task, NMedia::
         whole = levels.frameIfKept(request, changed);
     }
     if (!whole)
-        whole = NMedia::MImage::Cast(media.getFrame(0, request.frame, 1.0f));
+        whole = NMedia::MImage::Cast(watch ? media.getReducedFrameWatched(0, request.frame, 1, watch)
+                                           : media.getFrame(0, request.frame, 1.0f));
     return whole;
 }
 
@@ -797,20 +799,26 @@ bool OImageObject::laidFromSamples(const TaskShared& task, NMedia::MImage& frame
         samples = held->samples(levels, request);
     // A picture the samples cannot be laid from (one with alpha) is held as its floats, which the draw
     // then takes.
-    if (!samples && held && !held->whole(levels, request))
-        if (const auto whole = wholeFrame(task, *media, request)) {
-            if (!FrameOver::laysSamplesOf(*whole)) {
+    if (!samples && held && !held->whole(levels, request)) {
+        // A colour picture decoded for this export alone is packed as its reader stores its rows (the
+        // pictures FrameOver lays from samples), on a processor the decode leaves idle.
+        NMedia::CompactFrame::WhileDecoded packing(3);
+        if (const auto whole = wholeFrame(task, *media, request, &packing)) {
+            samples = packing.finished(*whole);
+            if (!samples && !FrameOver::laysSamplesOf(*whole)) {
                 held->holdWhole(levels, request, whole);
                 return false;
             }
             // A picture read for this export alone gives its pages back as it is packed.
-            samples = whole.use_count() == 1 ? NMedia::CompactFrame::packGivingBack(*whole)
-                                             : NMedia::CompactFrame::pack(*whole);
+            if (!samples)
+                samples = whole.use_count() == 1 ? NMedia::CompactFrame::packGivingBack(*whole)
+                                                 : NMedia::CompactFrame::pack(*whole);
             if (samples)
                 held->holdSamples(levels, request, samples);
             else
                 held->holdWhole(levels, request, whole);
         }
+    }
     if (!samples || samples->getWidth() != width || samples->getHeight() != height)
         return false;
     const QPoint origin(static_cast<int>(frame.getFrameX()), static_cast<int>(frame.getFrameY()));

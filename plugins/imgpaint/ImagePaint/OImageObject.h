@@ -181,9 +181,11 @@ private:
     // picture's floats beside it. False where it was not so drawn (the frame as it was).
     bool laidFromSamples(const TaskShared& task, NMedia::MImage& frame);
     // The frame at its own size for one-shot work: the one handed over, the one still kept for the
-    // canvas where its file has not changed since, or the file decoded; null where none can be had.
+    // canvas where its file has not changed since, or the file decoded, its reader telling the watch of
+    // its rows where one is given; null where none can be had.
     NMedia::MImage::Shared wholeFrame(const TaskShared& task, NMedia::MMedia& media,
-                                      const NMedia::FrameLevels::Request& request);
+                                      const NMedia::FrameLevels::Request& request,
+                                      NMedia::RowWatch* watch = nullptr);
     // The picture scaled once, smoothly, outside previews, when the layout scales it; the factors become
     // 1. False for a picture scaled to nothing.
     static bool scaleOnce(QImage& picture, SourceLayout& layout);

@@ -157,13 +157,22 @@ TEST_F(ExportInBands, AFrameOfManyBandsReadsItsPictureOnce)
     {
         const char* name;
         unsigned channels;
+        // A JPEG file is packed into its samples as its rows are decoded, a TIFF file once it is.
+        const char* format;
     };
     constexpr unsigned width = 1000;
     constexpr unsigned height = 4000;
-    for (const Case& c : {Case{"Pier", 3}, Case{"Lantern", 4}}) {
+    for (const Case& c : {Case{"Pier", 3, ".tif"}, Case{"Lantern", 4, ".tif"}, Case{"Beacon", 3, ".jpg"}}) {
         SCOPED_TRACE(c.name);
-        const std::string picture = picturePath(std::string(c.name) + ".tif");
-        ASSERT_TRUE(writePicture(picture, width, height, c.channels, 8));
+        const std::string picture = picturePath(std::string(c.name) + c.format);
+        if (std::string(c.format) == ".jpg") {
+            ZavrekTest::JpegOptions options;
+            options.fullChroma = true;
+            ASSERT_TRUE(ZavrekTest::writeJpeg(picture, width, height, ZavrekTest::JpegColours::Rgb,
+                                              lighteningRows(height, 8), options));
+        } else {
+            ASSERT_TRUE(writePicture(picture, width, height, c.channels, 8));
+        }
         ImageDocumentProject project;
         ASSERT_TRUE(ImageDocumentProject::import(picture, project));
         ASSERT_TRUE(sharpen(project));
@@ -174,6 +183,14 @@ TEST_F(ExportInBands, AFrameOfManyBandsReadsItsPictureOnce)
         EXPECT_EQ(cost.framesInBands, 1u);
         EXPECT_EQ(cost.plans, 1u);
         EXPECT_EQ(cost.decodes, 1u) << "the file read for every band, not once for the frame";
+        {
+            const BandedExport::WholeFramesOnly wholeOnly;
+            ExportCost whole;
+            ASSERT_TRUE(exportCounted(project, outFolder(std::string(c.name) + "-whole"),
+                                      {".png", 0, "None", 1.0, 3}, whole));
+        }
+        EXPECT_TRUE(sameFile(out + "/" + c.name + ".png",
+                             outFolder(std::string(c.name) + "-whole") + "/" + c.name + ".png"));
 
         const long frameMiB = mib(long(width) * height * 4 * sizeof(float));
         const long decodedMiB = mib(long(width) * height * c.channels * sizeof(float));
