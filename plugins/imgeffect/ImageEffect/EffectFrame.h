@@ -244,6 +244,12 @@ public:
     static bool onlyGathers(const NProcess::MOperation& effect, const TaskShared& task);
     // The same for one figure of the whole picture (the steepest change a filter scales by).
     void wholeValue(float& value);
+    // Whether the next `count` figures the body asks for are given (wholeRange takes two): a body may
+    // then leave out reading its own.
+    bool figuresGiven(std::size_t count) const
+    {
+        return m_givenFigures && m_nextFigure + count <= m_figures.size();
+    }
     // One pass that gives each band a partial of its own (starting as initial), which the kernel
     // (void(const RowSpan&, T& partial)) updates from the runs of the band's rows, and then combines the
     // partials in band order with combine (void(T& result, const T& partial)), into result: the same at

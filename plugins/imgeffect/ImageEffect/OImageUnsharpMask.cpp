@@ -85,7 +85,10 @@ bool OImageUnsharpMask::doExecute(const TaskShared& task)
             if (!same)
                 varies.store(true, std::memory_order_relaxed);
         };
-        if (!frame.rowsWithRange(picture, range, copyFirst))
+        // A part given the whole frame's range (a band of an export, the Fit view at rest) reads none of
+        // its own.
+        if (frame.figuresGiven(2) ? !frame.rowsOf(picture, copyFirst)
+                                  : !frame.rowsWithRange(picture, range, copyFirst))
             return false;
         frame.wholeRange(range);
         const float lo = range.low;
