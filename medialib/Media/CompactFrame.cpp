@@ -319,15 +319,23 @@ void CompactFrame::WhileDecoded::rowStored(uint32_t y)
 void CompactFrame::WhileDecoded::startedOver()
 {
     // The reader stores every row again (a file read in bands that is cut short, read again from its top):
-    // nothing is given back once it does, and the rows are counted afresh.
-    stop();
+    // the thread stops without packing what is left, nothing is given back once the reader goes on, and the
+    // rows are counted afresh. A value that was no sample may be one in the rows stored again.
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_failed = true;
+        m_changed.notify_one();
+    }
+    if (m_thread.joinable())
+        m_thread.join();
     std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_frame || m_failed)
+    if (!m_frame)
         return;
     std::fill(m_stored.begin(), m_stored.end(), 0);
     std::fill(m_packed.begin(), m_packed.end(), 0);
     m_ready.clear();
     m_done = false;
+    m_failed = false;
     try {
         m_thread = std::thread([this] { run(); });
     } catch (const std::exception&) {
