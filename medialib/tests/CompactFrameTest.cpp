@@ -161,8 +161,8 @@ TEST(CompactFrame, APicturePackedWhileDecodedHoldsWhatItsDecodeHolds)
         JpegOptions options;
         options.fullChroma = true;
         options.progressive = c.progressive;
-        ASSERT_TRUE(c.png ? writePng(path, 2400, 1800, 3, sample)
-                          : writeJpeg(path, 2400, 1800, c.colours, sample, options));
+        ASSERT_TRUE(c.png ? writePng(path, 2000, 1500, 3, sample)
+                          : writeJpeg(path, 2000, 1500, c.colours, sample, options));
         if (c.keptShare < 1.0)
             std::filesystem::resize_file(
                 path, std::uintmax_t(double(std::filesystem::file_size(path)) * c.keptShare));
